@@ -1,0 +1,4 @@
+#include "framework/Globals.h"
+
+Client gClient;
+UId idApp = 0;

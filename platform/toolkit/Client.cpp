@@ -1,0 +1,246 @@
+// Client record, identifiers, component start and stop, exported procedures.
+
+#include "platform/toolkit/Client.h"
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/toolkit/TestSeams.h"
+
+namespace toolkit {
+namespace {
+
+struct ComponentInfo {
+    const char* name;
+    int version;
+};
+
+// Start order, with the newest version of each component that we provide.
+constexpr std::array<ComponentInfo, ucomp::Count> kComponents = {{
+    {"", 0},
+    {"UModInitBCCP", 74}, {"UMEMINIT", 54}, {"UERRINIT", 22}, {"UDINIT", 51},
+    {"UFILEINIT", 54}, {"URESINIT", 60}, {"UFONTINIT", 54}, {"UGRAFINIT", 95},
+    {"UMSGINIT", 91}, {"UINSTINIT", 125}, {"UPREFINIT", 20}, {"UPRINIT", 56},
+    {"USYSINIT", 30}, {"UHELPINIT", 36}, {"UITEMINIT", 68}, {"UKEYINIT", 30},
+    {"UAPPINIT", 92}, {"UWNDINIT", 107}, {"UBTNINIT", 72}, {"UDSPINIT", 61},
+    {"UMENUINIT", 74}, {"UETXTINIT", 79}, {"ULISTINIT", 90}, {"UVOIDINIT", 76},
+    {"UBOXINIT", 54}, {"USLDRINIT", 54}, {"UDLGINIT", 46}, {"USTDFSELINIT", 45},
+    {"URECINIT", 14}, {"UPNTRINIT", 25}, {"UCHARINIT", 19}, {"UCLIPINIT", 28},
+}};
+
+struct State {
+    std::array<bool, ucomp::Count> started{};
+    std::array<std::vector<std::function<void()>>, ucomp::Count> stopHooks;
+    std::unordered_map<UId, IdKind> ids;
+    UId nextId = 0x00001000;
+    std::map<std::string, UProc> procs;
+    std::vector<std::function<void()>> flushers;
+    std::map<std::string, int> callCounts;
+};
+
+State& state() {
+    static State* s = new State;  // lives to the very end: components stop from atexit paths
+    return *s;
+}
+
+int startComponent(Client& c, int16_t component, int version) {
+    clearStatus(c);
+    const ComponentInfo& info = kComponents[component];
+    if (const char* fail = std::getenv("VELTRANE_FAIL_INIT")) {
+        if (std::strcmp(fail, info.name) == 0 || std::atoi(fail) == component) {
+            setStatus(c, ustatus::kClientStartFailed, component);
+            return 0;
+        }
+    }
+    if (version > info.version) {
+        setStatus(c, ustatus::kClientVersion, component);
+        return 0;
+    }
+    state().started[component] = true;
+    return 1;
+}
+
+void stopComponent(Client& c, int16_t component) {
+    clearStatus(c);
+    State& s = state();
+    if (!s.started[component]) return;
+    s.started[component] = false;
+    // Hooks may register further hooks; take them out first.
+    auto hooks = std::move(s.stopHooks[component]);
+    s.stopHooks[component].clear();
+    for (auto& release : hooks) release();
+}
+
+}  // namespace
+
+UId allocateId(IdKind kind) {
+    State& s = state();
+    UId id = s.nextId++;
+    s.ids.emplace(id, kind);
+    return id;
+}
+
+IdKind idKind(UId id) {
+    auto& ids = state().ids;
+    auto it = ids.find(id);
+    return it == ids.end() ? IdKind::None : it->second;
+}
+
+void releaseId(UId id) { state().ids.erase(id); }
+
+bool isStarted(int16_t component) {
+    return component > 0 && component < ucomp::Count && state().started[component];
+}
+
+bool requireStarted(Client& c, int16_t component) {
+    if (isStarted(component)) return true;
+    setStatus(c, ustatus::kClientNotStarted, component);
+    return false;
+}
+
+void onStop(int16_t component, std::function<void()> release) {
+    state().stopHooks[component].push_back(std::move(release));
+}
+
+bool injectedFailure(Client& c, const char* call, int16_t component) {
+    const char* spec = std::getenv("VELTRANE_FAIL");
+    if (!spec) return false;
+    // <call>:<code>[:<n>]
+    std::string text(spec);
+    auto colon = text.find(':');
+    if (colon == std::string::npos || text.compare(0, colon, call) != 0) return false;
+    int code = std::atoi(text.c_str() + colon + 1);
+    int nth = 1;
+    auto second = text.find(':', colon + 1);
+    if (second != std::string::npos) nth = std::atoi(text.c_str() + second + 1);
+    int count = ++state().callCounts[call];
+    if (count != nth || code <= 0) return false;
+    setStatus(c, static_cast<int16_t>(code), component);
+    return true;
+}
+
+void onExitFlush(std::function<void()> flush) { state().flushers.push_back(std::move(flush)); }
+
+void flushAll() {
+    for (auto& f : state().flushers) f();
+}
+
+}  // namespace toolkit
+
+// ---- start calls ----
+namespace toolkit {
+int startComponentPublic(Client& c, int16_t component, int version) {
+    return startComponent(c, component, version);
+}
+void stopComponentPublic(Client& c, int16_t component) { stopComponent(c, component); }
+}  // namespace toolkit
+
+int UModInitBCCP(Client& c, int version, int flag) {
+    (void)flag;
+    int ok = toolkit::startComponentPublic(c, ucomp::Client, version);
+    if (ok) c.module = toolkit::testing::moduleId();
+    return ok;
+}
+
+#define VELTRANE_START(fn, comp) \
+    int fn(Client& c, int version, int) { return toolkit::startComponentPublic(c, ucomp::comp, version); }
+VELTRANE_START(UMEMINIT, Memory)
+VELTRANE_START(UERRINIT, Errors)
+VELTRANE_START(UDINIT, Data)
+VELTRANE_START(UFILEINIT, Files)
+VELTRANE_START(URESINIT, Resources)
+VELTRANE_START(UFONTINIT, Fonts)
+VELTRANE_START(UGRAFINIT, Graphics)
+VELTRANE_START(UMSGINIT, Messages)
+VELTRANE_START(UINSTINIT, Instances)
+VELTRANE_START(UPREFINIT, Prefs)
+VELTRANE_START(UPRINIT, Printing)
+VELTRANE_START(USYSINIT, System)
+VELTRANE_START(UHELPINIT, Help)
+VELTRANE_START(UITEMINIT, Items)
+VELTRANE_START(UKEYINIT, Keys)
+VELTRANE_START(UAPPINIT, Application)
+VELTRANE_START(UWNDINIT, Windows)
+VELTRANE_START(UBTNINIT, Buttons)
+VELTRANE_START(UDSPINIT, Displays)
+VELTRANE_START(UMENUINIT, Menus)
+VELTRANE_START(UETXTINIT, EditTexts)
+VELTRANE_START(ULISTINIT, Lists)
+VELTRANE_START(UVOIDINIT, Voids)
+VELTRANE_START(UBOXINIT, Boxes)
+VELTRANE_START(USLDRINIT, Sliders)
+VELTRANE_START(UDLGINIT, Dialogs)
+VELTRANE_START(USTDFSELINIT, StdFile)
+VELTRANE_START(URECINIT, Records)
+VELTRANE_START(UPNTRINIT, Pointers)
+VELTRANE_START(UCHARINIT, Chars)
+VELTRANE_START(UCLIPINIT, Clipboard)
+#undef VELTRANE_START
+
+#define VELTRANE_STOP(fn, comp) \
+    void fn(Client& c) { toolkit::stopComponentPublic(c, ucomp::comp); }
+VELTRANE_STOP(UCLIPTERM, Clipboard)
+VELTRANE_STOP(UCHARTERM, Chars)
+VELTRANE_STOP(UPNTRTERM, Pointers)
+VELTRANE_STOP(URECTERM, Records)
+VELTRANE_STOP(USTDFSELTERM, StdFile)
+VELTRANE_STOP(UDLGTERM, Dialogs)
+VELTRANE_STOP(USLDRTERM, Sliders)
+VELTRANE_STOP(UBOXTERM, Boxes)
+VELTRANE_STOP(ULISTTERM, Lists)
+VELTRANE_STOP(UETXTTERM, EditTexts)
+VELTRANE_STOP(UMENUTERM, Menus)
+VELTRANE_STOP(UDSPTERM, Displays)
+VELTRANE_STOP(UBTNTERM, Buttons)
+VELTRANE_STOP(UWNDTERM, Windows)
+VELTRANE_STOP(UAPPTERM, Application)
+VELTRANE_STOP(UKEYTERM, Keys)
+VELTRANE_STOP(UITEMTERM, Items)
+VELTRANE_STOP(USYSTERM, System)
+VELTRANE_STOP(UPRTERM, Printing)
+VELTRANE_STOP(UPREFTERM, Prefs)
+VELTRANE_STOP(UHELPTERM, Help)
+VELTRANE_STOP(UINSTTERM, Instances)
+VELTRANE_STOP(UMSGTERM, Messages)
+VELTRANE_STOP(UGRAFTERM, Graphics)
+VELTRANE_STOP(UFONTTERM, Fonts)
+VELTRANE_STOP(URESTERM, Resources)
+VELTRANE_STOP(UFILETERM, Files)
+VELTRANE_STOP(UDTERM, Data)
+VELTRANE_STOP(UERRTERM, Errors)
+VELTRANE_STOP(UMEMTERM, Memory)
+#undef VELTRANE_STOP
+
+void UMODTERM(Client& c) {
+    toolkit::flushAll();
+    toolkit::stopComponentPublic(c, ucomp::Client);
+}
+
+void UMODEXIT(Client& c, int code) {
+    toolkit::clearStatus(c);
+    toolkit::flushAll();
+    toolkit::testing::exitProcess(code);
+}
+
+void UMODREGISTERPROC(Client& c, const char* name, UProc proc) {
+    toolkit::clearStatus(c);
+    if (name && proc) toolkit::state().procs[name] = proc;
+}
+
+UProc UMODGETPROC(Client& c, uint32_t module, const char* name) {
+    toolkit::clearStatus(c);
+    (void)module;
+    auto& procs = toolkit::state().procs;
+    auto it = name ? procs.find(name) : procs.end();
+    if (it == procs.end()) {
+        toolkit::setStatus(c, ustatus::kClientNoProc, ucomp::Client);
+        return nullptr;
+    }
+    return it->second;
+}

@@ -1,0 +1,35 @@
+// Settings that let tests and scripts drive the stand-in, and the in-process
+// setters that test mains use. The program never calls toolkit::testing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace toolkit::testing {
+
+// Thrown by UMODEXIT instead of ending the process once a test main has set
+// the exit hook.
+struct TestExit {
+    int code;
+};
+
+// Makes UMODEXIT throw TestExit (true) or end the process (false, the default).
+void setExitHook(bool on);
+
+// Builds the Qt application (offscreen unless QT_QPA_PLATFORM says otherwise)
+// and records the arguments. Safe to call more than once.
+void startQt(int& argc, char** argv);
+
+// Deletes the Qt application at the end of main.
+void stopQt();
+
+// Starts every component in the start order, for test mains.
+void startAllComponents();
+
+// The running module's id (what main passes to UMODMAIN as instance).
+uint32_t moduleId();
+
+// Ends the process with the code, or throws TestExit under the exit hook.
+[[noreturn]] void exitProcess(int code);
+
+}  // namespace toolkit::testing
