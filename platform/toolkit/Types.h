@@ -38,3 +38,15 @@ inline intptr_t UPackPoint(int16_t x, int16_t y) {
 }
 inline int16_t UPointX(intptr_t packed) { return static_cast<int16_t>(packed & 0xFFFF); }
 inline int16_t UPointY(intptr_t packed) { return static_cast<int16_t>((packed >> 16) & 0xFFFF); }
+
+// A toolkit message. The stand-in fills every field and sets flags 0x3F with
+// phase 2; a filter may rewrite the record in place.
+struct UMsg {
+    int32_t type = 0;
+    UId inst = 0;
+    uint16_t flags = 0;
+    int16_t phase = 0;
+    intptr_t p0 = 0, p1 = 0, p2 = 0;
+    intptr_t reply = 0;
+    bool replied = false;
+};
