@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit/TestSeams.h"
@@ -42,6 +43,7 @@ struct State {
     std::map<std::string, UProc> procs;
     std::vector<std::function<void()>> flushers;
     std::map<std::string, int> callCounts;
+    std::vector<int> componentEvents;  // +n started, -n stopped, in call order
 };
 
 State& state() {
@@ -51,6 +53,7 @@ State& state() {
 
 int startComponent(Client& c, int16_t component, int version) {
     clearStatus(c);
+    state().componentEvents.push_back(component);
     const ComponentInfo& info = kComponents[component];
     if (const char* fail = std::getenv("VELTRANE_FAIL_INIT")) {
         if (std::strcmp(fail, info.name) == 0 || std::atoi(fail) == component) {
@@ -69,6 +72,7 @@ int startComponent(Client& c, int16_t component, int version) {
 void stopComponent(Client& c, int16_t component) {
     clearStatus(c);
     State& s = state();
+    s.componentEvents.push_back(-component);
     if (!s.started[component]) return;
     s.started[component] = false;
     // Hooks may register further hooks; take them out first.
@@ -126,6 +130,10 @@ bool injectedFailure(Client& c, const char* call, int16_t component) {
 }
 
 void onExitFlush(std::function<void()> flush) { state().flushers.push_back(std::move(flush)); }
+
+namespace testing {
+std::vector<int> takeComponentEvents() { return std::exchange(state().componentEvents, {}); }
+}  // namespace testing
 
 void flushAll() {
     for (auto& f : state().flushers) f();

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace toolkit::testing {
 
@@ -31,5 +32,9 @@ uint32_t moduleId();
 
 // Ends the process with the code, or throws TestExit under the exit hook.
 [[noreturn]] void exitProcess(int code);
+
+// The component starts (+n) and stops (-n) made since the last call, n being
+// the component's number in the start order.
+std::vector<int> takeComponentEvents();
 
 }  // namespace toolkit::testing
