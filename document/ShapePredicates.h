@@ -1,0 +1,19 @@
+// Shape numbers that the document model itself tells apart, and the shape
+// predicates that live with the records.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr int16_t kShapeCaption = 2;       // caption text
+inline constexpr int16_t kShapePaletteLine = 3;
+inline constexpr int16_t kShapePolygon = 17;      // custom polygon
+inline constexpr int16_t kShapeOffPage = 19;      // off-page connector
+inline constexpr int16_t kShapePicture = 20;
+inline constexpr int16_t kShapeFirstCustom = 45, kShapeLastCustom = 92;
+// A range of shapes that own no text and get no number.
+inline constexpr int16_t kShapeFirstSpecial = 101, kShapeLastSpecial = 124;
+
+bool ShapeCanBeNumbered(int16_t shape);
+bool ShapeIsCustomSym(int16_t shape);
+// Palette lines and the special range own neither a text nor a picture block.
+bool ShapeOwnsNoData(int16_t shape);
