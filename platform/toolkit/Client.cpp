@@ -141,6 +141,10 @@ void flushAll() {
 
 }  // namespace toolkit
 
+namespace toolkit::testing {
+void resetFailureCounts() { state().callCounts.clear(); }
+}  // namespace toolkit::testing
+
 // ---- start calls ----
 namespace toolkit {
 int startComponentPublic(Client& c, int16_t component, int version) {

@@ -30,6 +30,10 @@ void startAllComponents();
 // The running module's id (what main passes to UMODMAIN as instance).
 uint32_t moduleId();
 
+// Starts the counts of VELTRANE_FAIL afresh, so that a test can make the
+// n-th call from now fail.
+void resetFailureCounts();
+
 // Ends the process with the code, or throws TestExit under the exit hook.
 [[noreturn]] void exitProcess(int code);
 

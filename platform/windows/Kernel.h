@@ -1,0 +1,16 @@
+// Kernel services: global memory blocks.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/windows/Windows.h"
+
+// Global memory: movable, zero-filled blocks with counted locks, fixed while
+// locked. Sizes are rounded up to 16 bytes; a stale handle fails cleanly.
+HGLOBAL GlobalAlloc(uint16_t flags, uint32_t size);           // 0 on failure
+HGLOBAL GlobalReAlloc(HGLOBAL h, uint32_t size, uint16_t flags);  // 0 on failure
+void* GlobalLock(HGLOBAL h);                                   // null on failure
+bool GlobalUnlock(HGLOBAL h);                                  // true while still locked
+HGLOBAL GlobalFree(HGLOBAL h);                                 // 0 on success, else h
+uint32_t GlobalSize(HGLOBAL h);                                // 0 for a bad handle
+uint16_t GlobalFlags(HGLOBAL h);                               // low byte: lock count
