@@ -1,6 +1,7 @@
 #include "framework/Startup.h"
 
 #include "framework/Globals.h"
+#include "framework/MemDesc.h"
 #include "platform/toolkit/Client.h"
 
 uint32_t gidModule = 0;
@@ -92,6 +93,10 @@ void VInit(uint32_t module, uint32_t prevInst, uint32_t showCommand) {
     gflOptions = showCommand;
     gAppMode = AppModeForShowCommand(showCommand);
     InitToolkitModules();
+    VMemInit();
 }
 
-void VTerm() { TermToolkitModules(); }
+void VTerm() {
+    VMemTerm();
+    TermToolkitModules();
+}
