@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/toolkit/TestSeams.h"
+#include "platform/toolkit/Transcript.h"
 
 namespace toolkit {
 namespace {
@@ -236,6 +237,7 @@ void UMODTERM(Client& c) {
 
 void UMODEXIT(Client& c, int code) {
     toolkit::clearStatus(c);
+    toolkit::transcriptLine({"exit", std::to_string(code)});
     toolkit::flushAll();
     toolkit::testing::exitProcess(code);
 }

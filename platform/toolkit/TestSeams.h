@@ -41,4 +41,7 @@ void resetFailureCounts();
 // the component's number in the start order.
 std::vector<int> takeComponentEvents();
 
+// How many times MessageBeep has sounded in this run.
+int beepCount();
+
 }  // namespace toolkit::testing

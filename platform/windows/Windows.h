@@ -1,10 +1,18 @@
 // Handle types and constants of the Windows services the program calls
-// directly. Handles are 32-bit ids of our own, never 0 for a live object.
+// directly. Handles are 32-bit ids of our own, never 0 for a live object and
+// never reused.
 #pragma once
 
 #include <cstdint>
 
 using HGLOBAL = uint32_t;
+using HWND = uint32_t;
+using UINT = uint16_t;       // 16 bits, as the program was written for
+using BOOL = int;
+using LPCSTR = const char*;
+
+constexpr BOOL FALSE = 0;
+constexpr BOOL TRUE = 1;
 
 // Global memory flags.
 constexpr uint16_t GMEM_MOVEABLE = 0x0002;
