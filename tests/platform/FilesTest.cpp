@@ -1,0 +1,486 @@
+#include "platform/toolkit/Files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "platform/toolkit/Client.h"
+#include "platform/toolkit/FileSystem.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeAll(const fs::path& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// A process of its own that holds a lock on a file until released; locks of
+// our own process never conflict with each other.
+class OtherProcessLock {
+public:
+    OtherProcessLock(const fs::path& file, short type) {
+        int ready[2], release[2];
+        if (pipe(ready) != 0 || pipe(release) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            // Only async-signal-safe calls in the child.
+            close(ready[0]);
+            close(release[1]);
+            int fd = open(file.c_str(), type == F_WRLCK ? O_RDWR : O_RDONLY);
+            struct flock fl {};
+            fl.l_type = type;
+            fl.l_whence = SEEK_SET;
+            char ok = (fd >= 0 && fcntl(fd, F_SETLK, &fl) == 0) ? 1 : 0;
+            (void)!write(ready[1], &ok, 1);
+            char c;
+            (void)!read(release[0], &c, 1);
+            _exit(0);
+        }
+        close(ready[1]);
+        close(release[0]);
+        release_ = release[1];
+        char ok = 0;
+        if (read(ready[0], &ok, 1) == 1) locked_ = ok == 1;
+        close(ready[0]);
+    }
+    ~OtherProcessLock() {
+        if (pid_ <= 0) return;
+        char c = 0;
+        (void)!write(release_, &c, 1);
+        close(release_);
+        int status;
+        waitpid(pid_, &status, 0);
+    }
+    bool locked() const { return locked_; }
+
+private:
+    pid_t pid_ = -1;
+    int release_ = -1;
+    bool locked_ = false;
+};
+
+// Whether another process could take the lock now (it takes and drops it).
+bool otherProcessCanLock(const fs::path& file, short type) {
+    OtherProcessLock probe(file, type);
+    return probe.locked();
+}
+
+// Runs an open in a process without root's privileges, so that permissions
+// bite even when the tests run as root. Answers the status code, or -1 when
+// such a process cannot be had.
+int statusOfOpenAsNobody(const fs::path& file, uint16_t mode) {
+    int result[2];
+    if (pipe(result) != 0) return -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(result[0]);
+        int16_t code = -1;
+        if (geteuid() != 0 || (setgid(65534) == 0 && setuid(65534) == 0)) {
+            Client c;
+            UId id = UFILEOPEN(c, 0, file.c_str(), mode);
+            code = c.code;
+            if (id) UFILECLOSE(c, id);
+        }
+        (void)!write(result[1], &code, sizeof code);
+        _exit(0);
+    }
+    close(result[1]);
+    int16_t code = -1;
+    if (read(result[0], &code, sizeof code) != sizeof code) code = -1;
+    close(result[0]);
+    int status;
+    waitpid(pid, &status, 0);
+    return code;
+}
+
+class ToolkitFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/veltrane-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        // Open to everyone, so that a process without privileges can reach files in it.
+        chmod(root_.c_str(), 0755);
+    }
+    void TearDown() override {
+        toolkit::testing::setFileSystem(nullptr);
+        fs::remove_all(root_);
+    }
+    std::string path(const char* name) const { return (root_ / name).string(); }
+
+    Client c_;
+    fs::path root_;
+};
+
+TEST_F(ToolkitFiles, OpeningNeverCreatesOrTruncates) {
+    EXPECT_EQ(UFILEOPEN(c_, 0, path("missing").c_str(), ufile::kWrite), 0u);
+    EXPECT_EQ(c_.code, ustatus::kFileNotFound);
+    EXPECT_EQ(c_.detail, ENOENT);
+    EXPECT_EQ(c_.component, ucomp::Files);
+    EXPECT_FALSE(fs::exists(root_ / "missing"));
+
+    writeAll(root_ / "doc", "0123456789");
+    UId id = UFILEOPEN(c_, 0, path("doc").c_str(), ufile::kWrite);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(UFILEWRITE(c_, id, "ab", 2), 2u);
+    EXPECT_TRUE(UFILECLOSE(c_, id));
+    EXPECT_EQ(readAll(root_ / "doc"), "ab23456789");
+}
+
+TEST_F(ToolkitFiles, ReadsToTheEndAndReportsTheEndWithThePartialCount) {
+    writeAll(root_ / "doc", "abcdef");
+    UId id = UFILEOPEN(c_, 0, path("doc").c_str(), ufile::kRead);
+    ASSERT_NE(id, 0u);
+    char buffer[16] = {};
+    EXPECT_EQ(UFILEREAD(c_, id, buffer, 6), 6u);
+    EXPECT_EQ(c_.code, 0);
+    EXPECT_TRUE(UFILEQUERYEOF(c_, id));
+    ASSERT_TRUE(UFILESEEK(c_, id, 2));
+    EXPECT_FALSE(UFILEQUERYEOF(c_, id));
+    EXPECT_EQ(UFILEREAD(c_, id, buffer, 16), 4u);
+    EXPECT_EQ(c_.code, ustatus::kFileEOF);
+    EXPECT_EQ(std::string(buffer, 4), "cdef");
+    EXPECT_EQ(UFILETELL(c_, id), 6);
+    EXPECT_FALSE(UFILESEEK(c_, id, -1));
+    EXPECT_EQ(c_.code, ustatus::kFileBadPath);
+    EXPECT_TRUE(UFILECLOSE(c_, id));
+    // The id is stale once closed.
+    EXPECT_EQ(UFILEREAD(c_, id, buffer, 1), 0u);
+    EXPECT_EQ(c_.code, ustatus::kFileBadId);
+}
+
+TEST_F(ToolkitFiles, SystemErrorsOfRealFilesMapToTheFileCodes) {
+    writeAll(root_ / "doc", "x");
+    fs::create_directory(root_ / "folder");
+    const std::string longName(256, 'n');
+    const struct {
+        const char* what;
+        std::string name;
+        uint16_t mode;
+        int16_t status;
+    } cases[] = {
+        {"missing file", path("missing"), ufile::kRead, ustatus::kFileNotFound},
+        {"missing folder", path("nowhere/doc"), ufile::kRead, ustatus::kFileNotFound},
+        {"a folder read", path("folder"), ufile::kRead, ustatus::kFileBadPath},
+        {"a folder written", path("folder"), ufile::kWrite, ustatus::kFileBadPath},
+        {"a file used as a folder", path("doc/inner"), ufile::kRead, ustatus::kFileBadPath},
+        {"a name of 256 bytes", longName, ufile::kRead, ustatus::kFileNameTooLong},
+        {"no mode", path("doc"), 0, ustatus::kFileBadPath},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.what);
+        EXPECT_EQ(UFILEOPEN(c_, 0, t.name.c_str(), t.mode), 0u);
+        EXPECT_EQ(c_.code, t.status);
+    }
+}
+
+TEST_F(ToolkitFiles, PermissionsBiteThroughRealFiles) {
+    writeAll(root_ / "unreadable", "secret");
+    writeAll(root_ / "readonly", "keep");
+    chmod((root_ / "unreadable").c_str(), 0000);
+    chmod((root_ / "readonly").c_str(), 0444);
+    int unreadable = statusOfOpenAsNobody(root_ / "unreadable", ufile::kRead);
+    if (unreadable == -1) GTEST_SKIP() << "no unprivileged process can be had to test permissions";
+    EXPECT_EQ(unreadable, ustatus::kFileAccess);
+    EXPECT_EQ(statusOfOpenAsNobody(root_ / "readonly", ufile::kWrite), ustatus::kFileAccess);
+    EXPECT_EQ(statusOfOpenAsNobody(root_ / "readonly", ufile::kRead), 0);
+}
+
+TEST_F(ToolkitFiles, AFullDiskCutsTheWriteShortWithItsCode) {
+    if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available";
+    UId id = UFILEOPEN(c_, 0, "/dev/full", ufile::kWrite);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(UFILEWRITE(c_, id, "abc", 3), 0u);
+    EXPECT_EQ(c_.code, ustatus::kFileOther);
+    EXPECT_EQ(c_.detail, ENOSPC);
+    UFILECLOSE(c_, id);
+}
+
+// Fails the chosen operation with the chosen errno; everything else is real.
+class FailingFileSystem : public toolkit::FileSystem {
+public:
+    int failOpen = 0, failWriteAfter = -1, failSync = 0;
+    int open(const char* path, int flags, mode_t mode) override {
+        if (failOpen) {
+            errno = failOpen;
+            return -1;
+        }
+        return FileSystem::open(path, flags, mode);
+    }
+    ssize_t write(int fd, const void* buffer, size_t count) override {
+        if (failWriteAfter >= 0) {
+            if (failWriteAfter == 0) {
+                errno = EIO;
+                return -1;
+            }
+            count = std::min(count, static_cast<size_t>(failWriteAfter));
+            failWriteAfter -= static_cast<int>(count);
+        }
+        return FileSystem::write(fd, buffer, count);
+    }
+    int sync(int fd) override {
+        if (failSync) {
+            errno = failSync;
+            return -1;
+        }
+        return FileSystem::sync(fd);
+    }
+};
+
+TEST_F(ToolkitFiles, EveryErrnoHasItsCodeAndStaysInTheDetailWord) {
+    writeAll(root_ / "doc", "x");
+    FailingFileSystem failing;
+    toolkit::testing::setFileSystem(&failing);
+    const struct {
+        int error;
+        int16_t status;
+    } cases[] = {
+        {ENOENT, 1026}, {ENOTDIR, 1027}, {EINVAL, 1027}, {EISDIR, 1027}, {ENAMETOOLONG, 1028},
+        {EACCES, 1029}, {EPERM, 1029},   {EIO, 1034},    {EROFS, 1037},  {EMFILE, 1040},
+        {ENFILE, 1040}, {ENOSPC, 1031},  {EBUSY, 1031},
+    };
+    for (const auto& t : cases) {
+        SCOPED_TRACE(t.error);
+        failing.failOpen = t.error;
+        EXPECT_EQ(UFILEOPEN(c_, 0, path("doc").c_str(), ufile::kRead), 0u);
+        EXPECT_EQ(c_.code, t.status);
+        EXPECT_EQ(c_.detail, t.error);
+    }
+}
+
+TEST_F(ToolkitFiles, AShortWriteAndAFailedSyncAreReported) {
+    writeAll(root_ / "doc", "");
+    FailingFileSystem failing;
+    toolkit::testing::setFileSystem(&failing);
+    UId id = UFILEOPEN(c_, 0, path("doc").c_str(), ufile::kWrite);
+    ASSERT_NE(id, 0u);
+    failing.failWriteAfter = 5;
+    EXPECT_EQ(UFILEWRITE(c_, id, "0123456789", 10), 5u);
+    EXPECT_EQ(c_.code, ustatus::kFileIO);
+    failing.failSync = EIO;
+    EXPECT_FALSE(UFILECLOSE(c_, id));
+    EXPECT_EQ(c_.code, ustatus::kFileIO);
+    // Closed all the same: the id is gone.
+    EXPECT_FALSE(UFILECLOSE(c_, id));
+    EXPECT_EQ(c_.code, ustatus::kFileBadId);
+}
+
+TEST_F(ToolkitFiles, OpenFilesAreLockedAgainstOtherProcesses) {
+    writeAll(root_ / "doc", "data");
+    const fs::path doc = root_ / "doc";
+    {
+        // Another program reading: we may read, not write.
+        OtherProcessLock reader(doc, F_RDLCK);
+        ASSERT_TRUE(reader.locked());
+        UId id = UFILEOPEN(c_, 0, doc.c_str(), ufile::kRead);
+        EXPECT_NE(id, 0u);
+        UFILECLOSE(c_, id);
+        EXPECT_EQ(UFILEOPEN(c_, 0, doc.c_str(), ufile::kWrite), 0u);
+        EXPECT_EQ(c_.code, ustatus::kFileLocked);
+    }
+    {
+        OtherProcessLock writer(doc, F_WRLCK);
+        ASSERT_TRUE(writer.locked());
+        EXPECT_EQ(UFILEOPEN(c_, 0, doc.c_str(), ufile::kRead), 0u);
+        EXPECT_EQ(c_.code, ustatus::kFileLocked);
+    }
+    // Ours never conflict with each other, and closing one keeps the others' lock.
+    UId writing = UFILEOPEN(c_, 0, doc.c_str(), ufile::kWrite);
+    ASSERT_NE(writing, 0u);
+    UId reading = UFILEOPEN(c_, 0, doc.c_str(), ufile::kRead);
+    ASSERT_NE(reading, 0u);
+    EXPECT_FALSE(otherProcessCanLock(doc, F_RDLCK));
+    EXPECT_TRUE(UFILECLOSE(c_, reading));
+    EXPECT_FALSE(otherProcessCanLock(doc, F_RDLCK));
+    EXPECT_TRUE(UFILECLOSE(c_, writing));
+    EXPECT_TRUE(otherProcessCanLock(doc, F_WRLCK));
+}
+
+TEST_F(ToolkitFiles, SuspendingLetsGoOfTheFileAndResumingRestoresThePosition) {
+    writeAll(root_ / "doc", "abcdef");
+    const fs::path doc = root_ / "doc";
+    UId id = UFILEOPEN(c_, 0, doc.c_str(), ufile::kRead | ufile::kWrite);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(UFILESEEK(c_, id, 3));
+    EXPECT_FALSE(otherProcessCanLock(doc, F_RDLCK));
+    ASSERT_TRUE(UFILESUSPEND(c_, id));
+    EXPECT_TRUE(otherProcessCanLock(doc, F_WRLCK));
+    EXPECT_EQ(UFILETELL(c_, id), 3);
+    // A read resumes it first.
+    char buffer[3];
+    EXPECT_EQ(UFILEREAD(c_, id, buffer, 3), 3u);
+    EXPECT_EQ(std::string(buffer, 3), "def");
+    EXPECT_FALSE(otherProcessCanLock(doc, F_RDLCK));
+    // A file that vanished while suspended cannot come back.
+    ASSERT_TRUE(UFILESUSPEND(c_, id));
+    fs::remove(doc);
+    EXPECT_FALSE(UFILERESUME(c_, id));
+    EXPECT_EQ(c_.code, ustatus::kFileNotFound);
+    EXPECT_TRUE(UFILECLOSE(c_, id));
+}
+
+TEST_F(ToolkitFiles, FoldersNamesAndTheirLimits) {
+    UId folder = UFILEMAKEPATH(c_, root_.c_str());
+    ASSERT_NE(folder, 0u);
+    char buffer[4096];
+    uint32_t length = UFILEGETPATHNAME(c_, folder, buffer, sizeof buffer);
+    std::string expected = fs::canonical(root_).string() + "/";
+    EXPECT_EQ(std::string(buffer, length), expected);
+    EXPECT_EQ(UFILEGETPATHNAME(c_, folder, buffer, static_cast<uint32_t>(expected.size())), 0u);
+    EXPECT_EQ(c_.code, ustatus::kFileNameTooLong);
+
+    // A name of 255 bytes is whole; one more is refused, never cut.
+    std::string name255(255, 'a'), name256(256, 'a');
+    EXPECT_TRUE(UFILECREATE(c_, folder, name255.c_str(), 0, 511));
+    EXPECT_TRUE(fs::exists(root_ / name255));
+    EXPECT_EQ(UFILEEXISTS(c_, folder, name255.c_str()), 1);
+    EXPECT_FALSE(UFILECREATE(c_, folder, name256.c_str(), 0, 511));
+    EXPECT_EQ(c_.code, ustatus::kFileNameTooLong);
+    EXPECT_EQ(UFILEEXISTS(c_, folder, "sub/doc"), 0);
+    EXPECT_EQ(c_.code, ustatus::kFileBadPath);
+    // Created files are data: never executable.
+    EXPECT_EQ(fs::status(root_ / name255).permissions() &
+                  (fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec),
+              fs::perms::none);
+    EXPECT_FALSE(UFILECREATE(c_, folder, name255.c_str(), 0, 511));
+    EXPECT_EQ(c_.code, ustatus::kFileExists);
+
+    fs::create_directory(root_ / "sub");
+    EXPECT_EQ(UFILEEXISTS(c_, folder, "sub"), 2);
+    EXPECT_EQ(UFILEEXISTS(c_, folder, "nothing"), 0);
+    EXPECT_EQ(c_.code, 0);
+
+    // Counted: a second owner keeps the id alive.
+    EXPECT_EQ(UFILEUSEPATH(c_, folder), folder);
+    EXPECT_TRUE(UFILERELEASEPATH(c_, folder));
+    EXPECT_EQ(UFILEEXISTS(c_, folder, name255.c_str()), 1);
+    EXPECT_TRUE(UFILERELEASEPATH(c_, folder));
+    EXPECT_FALSE(UFILERELEASEPATH(c_, folder));
+    EXPECT_EQ(c_.code, ustatus::kFileBadId);
+    EXPECT_EQ(UFILEEXISTS(c_, folder, name255.c_str()), 0);
+    EXPECT_EQ(c_.code, ustatus::kFileBadId);
+
+    EXPECT_EQ(UFILEMAKEPATH(c_, (root_ / name255).c_str()), 0u);
+    EXPECT_EQ(c_.code, ustatus::kFileBadPath);
+    EXPECT_EQ(UFILEMAKEPATH(c_, (root_ / "none").c_str()), 0u);
+    EXPECT_EQ(c_.code, ustatus::kFileNotFound);
+}
+
+TEST_F(ToolkitFiles, TheWindowsDirectoryIsMadeOnFirstWrite) {
+    fs::path home = root_ / "config" / "veltrane";
+    setenv("VELTRANE_HOME", home.c_str(), 1);
+    EXPECT_EQ(UFILEEXISTS(c_, ufile::kFolderSystem, "VLT.INI"), 0);
+    EXPECT_FALSE(fs::exists(home));
+    EXPECT_TRUE(UFILECREATE(c_, ufile::kFolderSystem, "VLT.INI", 0, 511));
+    EXPECT_TRUE(fs::is_regular_file(home / "VLT.INI"));
+    char buffer[4096];
+    uint32_t n = UFILEGETPATHNAME(c_, ufile::kFolderSystem, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, n), home.string() + "/");
+    unsetenv("VELTRANE_HOME");
+}
+
+TEST_F(ToolkitFiles, AttributesAreReadAndSet) {
+    writeAll(root_ / "doc", "12345");
+    UFileAttrs attrs;
+    char full[4096];
+    attrs.fullPath = full;
+    attrs.fullPathSize = sizeof full;
+    ASSERT_TRUE(UFILEGETATTRS(c_, 0, path("doc").c_str(), &attrs, ufile::kAttrAll | ufile::kAttrFullPath));
+    EXPECT_EQ(attrs.size, 5u);
+    EXPECT_TRUE(attrs.flags & ufile::kFlagSizeValid);
+    EXPECT_FALSE(attrs.flags & ufile::kFlagReadOnly);
+    std::string canonical = fs::canonical(root_ / "doc").string();
+    EXPECT_EQ(std::string(full), canonical);
+    EXPECT_EQ(attrs.fullPathLength, canonical.size());
+
+    // A buffer one byte short of the path is refused, not filled with a cut path.
+    UFileAttrs small;
+    char tiny[8] = "xxxxxxx";
+    small.fullPath = tiny;
+    small.fullPathSize = sizeof tiny;
+    EXPECT_FALSE(UFILEGETATTRS(c_, 0, path("doc").c_str(), &small, ufile::kAttrFullPath));
+    EXPECT_EQ(c_.code, ustatus::kFileNameTooLong);
+    EXPECT_STREQ(tiny, "xxxxxxx");
+
+    attrs.modTime = 1000000000;
+    attrs.flags |= ufile::kFlagReadOnly;
+    ASSERT_TRUE(UFILESETATTRS(c_, 0, path("doc").c_str(), &attrs, ufile::kAttrAll));
+    UFileAttrs again;
+    ASSERT_TRUE(UFILEGETATTRS(c_, 0, path("doc").c_str(), &again, ufile::kAttrAll));
+    EXPECT_EQ(again.modTime, 1000000000u);
+    EXPECT_TRUE(again.flags & ufile::kFlagReadOnly);
+    again.flags &= ~ufile::kFlagReadOnly;
+    ASSERT_TRUE(UFILESETATTRS(c_, 0, path("doc").c_str(), &again, ufile::kAttrAll));
+    EXPECT_EQ(access(path("doc").c_str(), W_OK), 0);
+
+    EXPECT_FALSE(UFILEGETATTRS(c_, 0, path("missing").c_str(), &attrs, ufile::kAttrAll));
+    EXPECT_EQ(c_.code, ustatus::kFileNotFound);
+}
+
+TEST_F(ToolkitFiles, RenameLinkDeleteAndUniqueFilesForSafeSaving) {
+    UId folder = UFILEMAKEPATH(c_, root_.c_str());
+    ASSERT_NE(folder, 0u);
+    writeAll(root_ / "old", "new contents");
+    writeAll(root_ / "target", "old contents");
+    EXPECT_TRUE(UFILERENAME(c_, folder, "old", "target"));
+    EXPECT_EQ(readAll(root_ / "target"), "new contents");
+    EXPECT_FALSE(fs::exists(root_ / "old"));
+    fs::create_directory(root_ / "sub");
+    writeAll(root_ / "a", "a");
+    EXPECT_FALSE(UFILERENAME(c_, 0, path("a").c_str(), path("sub/a").c_str()));
+    EXPECT_EQ(c_.code, ustatus::kFileBadPath);
+
+    EXPECT_TRUE(UFILELINK(c_, folder, "target", "backup"));
+    EXPECT_TRUE(UFILESAMEFILE(c_, folder, "target", folder, "backup"));
+    EXPECT_FALSE(UFILESAMEFILE(c_, folder, "target", folder, "a"));
+    EXPECT_FALSE(UFILELINK(c_, folder, "target", "a"));
+    EXPECT_EQ(c_.code, ustatus::kFileExists);
+
+    char name[64];
+    UId temp = UFILECREATEUNIQUE(c_, folder, "VLT", name, sizeof name);
+    ASSERT_NE(temp, 0u);
+    EXPECT_EQ(std::strlen(name), 9u);
+    EXPECT_EQ(std::string(name, 3), "VLT");
+    EXPECT_EQ(UFILEWRITE(c_, temp, "tmp", 3), 3u);
+    EXPECT_TRUE(UFILECLOSE(c_, temp));
+    EXPECT_EQ(readAll(root_ / name), "tmp");
+    EXPECT_EQ(UFILECREATEUNIQUE(c_, folder, "VLT", name, 9), 0u);
+    EXPECT_EQ(c_.code, ustatus::kFileNameTooLong);
+
+    EXPECT_TRUE(UFILEDELETE(c_, folder, "backup"));
+    EXPECT_FALSE(fs::exists(root_ / "backup"));
+    EXPECT_FALSE(UFILEDELETE(c_, folder, "backup"));
+    EXPECT_EQ(c_.code, ustatus::kFileNotFound);
+    EXPECT_FALSE(UFILEDELETE(c_, folder, "sub"));
+    EXPECT_EQ(c_.code, ustatus::kFileBadPath);
+    UFILERELEASEPATH(c_, folder);
+}
+
+TEST_F(ToolkitFiles, SetLengthIsTheOnlyWayToShortenAFile) {
+    writeAll(root_ / "doc", "0123456789");
+    UId id = UFILEOPEN(c_, 0, path("doc").c_str(), ufile::kRead | ufile::kWrite);
+    ASSERT_NE(id, 0u);
+    EXPECT_TRUE(UFILESETLENGTH(c_, id, 4));
+    EXPECT_TRUE(UFILECLOSE(c_, id));
+    EXPECT_EQ(readAll(root_ / "doc"), "0123");
+}
+
+}  // namespace
