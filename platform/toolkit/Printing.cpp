@@ -4,8 +4,7 @@
 //   1. devices: the default device, the "PDF file" device, the system printers
 //   2. sessions and their setup (paper, orientation, margins in points)
 //   3. attributes
-//   4. dialogs: device list, page setup, print job (scripted, or cancelled
-//      when headless; confirmed at once under VELTRANE_PRINT_TO)
+//   4. dialogs: device list, page setup, print job
 //   5. saved setups: the blob of UPRSAVE and UPRRESTORE
 //   6. print documents: PDF through a save file (a reader never sees half a
 //      file), system printers through QPrinter
@@ -38,14 +37,20 @@
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Memory.h"
+#include "platform/toolkit/Script.h"
+#include "platform/toolkit/TestSeams.h"
+#include "platform/toolkit/Transcript.h"
+#include "platform/toolkit/internal/Cp1252.h"
 
 namespace {
 
@@ -53,37 +58,11 @@ constexpr int kPdfDpi = 288;          // a whole 4 device pixels per point
 constexpr int kMaxDevice = 32767;     // device coordinates are 16-bit
 constexpr double kMaxPaperPoints = 14400;  // 200 inches: larger setups are refused
 
-// ---------------------------------------------------------------------------
-// Program text is cp1252; Qt wants Unicode. Only 0x80-0x9F differ from Latin-1.
-
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString fromProgramText(const char* text) {
-    QString out;
-    if (!text) return out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-        out += (*p >= 0x80 && *p < 0xA0) ? QChar(kCp1252High[*p - 0x80]) : QChar(*p);
-    return out;
-}
-
-char toProgramChar(QChar ch) {
-    char16_t u = ch.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return static_cast<char>(u);
-    for (int i = 0; i < 32; ++i)
-        if (kCp1252High[i] == u) return static_cast<char>(0x80 + i);
-    return '?';
-}
-
-// Writes at most size - 1 bytes and the terminator.
+// Writes at most size - 1 bytes of the cp1252 text and the terminator.
 void copyProgramText(const QString& text, char* out, int size) {
-    int n = 0;
-    for (QChar ch : text) {
-        if (n + 1 >= size) break;
-        out[n++] = toProgramChar(ch);
-    }
+    std::string bytes = toolkit::toCp1252(text);
+    size_t n = std::min(bytes.size(), static_cast<size_t>(size - 1));
+    std::memcpy(out, bytes.data(), n);
     out[n] = 0;
 }
 
@@ -115,28 +94,6 @@ void closePrintGraf(UId graf) {
     printGrafs().erase(graf);
     toolkit::releaseId(graf);
 }
-
-// ---------------------------------------------------------------------------
-// Scripted answers and the transcript of the dialogs.
-
-// What follows the answer's kind word: "ok copies=2", "cancel", a device name.
-struct ScriptAnswer {
-    QString text;
-    QString verb() const { return text.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty); }
-    QString rest() const { return text.section(QLatin1Char(' '), 1, -1, QString::SectionSkipEmpty); }
-};
-
-bool scriptActive() {
-    const char* v = std::getenv("VELTRANE_SCRIPT");
-    return v && *v;
-}
-
-std::optional<ScriptAnswer> scriptAnswer(const char* kind) {
-    (void)kind;
-    return std::nullopt;
-}
-
-void transcribe(std::initializer_list<QString> fields) { (void)fields; }
 
 // ---------------------------------------------------------------------------
 // 1. Devices
@@ -236,6 +193,7 @@ struct PrintDocument {
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QPainter> painter;
     std::unique_ptr<QWidget> cancelBox;
+    QPushButton* cancelButton = nullptr;  // inside cancelBox
     UId graf = 0;
     int pages = 0;
     bool pageOpen = false;
@@ -434,22 +392,33 @@ bool UPRSETATTRS(Client& c, UId session, const UPrAttrs* rec, uint32_t mask) {
 
 // ---------------------------------------------------------------------------
 // 4. Dialogs
+//
+// Every dialog leaves a transcript line with its outcome. Under the print-to
+// setting none is shown; a scripted answer is used when the script has one;
+// with a script set but used up, or in a headless run, the dialog is
+// cancelled; otherwise Qt's own dialog runs (no program code runs inside).
 
 namespace {
 
-bool headless() {
-    const QString platform = QGuiApplication::platformName();
-    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+std::string orientationText(const QPageLayout& layout) {
+    return layout.orientation() == QPageLayout::Landscape ? "landscape" : "portrait";
 }
 
-// "key=value" words after the answer.
-std::map<QString, QString> answerOptions(const QString& rest) {
-    std::map<QString, QString> options;
-    for (const QString& word : rest.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        qsizetype eq = word.indexOf(QLatin1Char('='));
-        if (eq > 0) options[word.left(eq).toLower()] = word.mid(eq + 1);
-    }
-    return options;
+void transcribePageSetup(const Session& s) {
+    toolkit::transcriptLine({"pagesetup", "ok", "paper=" + s.layout.pageSize().key().toStdString(),
+                             "orientation=" + orientationText(s.layout)});
+}
+
+void transcribePrint(const Session& s) {
+    toolkit::transcriptLine({"print", "ok", "copies=" + std::to_string(s.copies),
+                             "from=" + std::to_string(s.firstPage), "to=" + std::to_string(s.lastPage)});
+}
+
+// A script line that names what no dialog here offers: said on standard
+// error and in the transcript, and answered as a cancel.
+void scriptMismatch(const toolkit::ScriptAnswer& a, const char* kind, const std::string& what) {
+    std::fprintf(stderr, "Veltrane: script line %d: %s offers no %s\n", a.line, kind, what.c_str());
+    toolkit::transcriptLine({"script-mismatch", kind, what});
 }
 
 std::optional<QPageSize> paperByName(const QString& name) {
@@ -460,17 +429,6 @@ std::optional<QPageSize> paperByName(const QString& name) {
             return size;
     }
     return std::nullopt;
-}
-
-QString paperText(const Session& s) {
-    return QStringLiteral("paper=%1 orientation=%2")
-        .arg(s.layout.pageSize().key(),
-             s.layout.orientation() == QPageLayout::Landscape ? QStringLiteral("landscape")
-                                                              : QStringLiteral("portrait"));
-}
-
-QString rangeText(const Session& s) {
-    return QStringLiteral("copies=%1 from=%2 to=%3").arg(s.copies).arg(s.firstPage).arg(s.lastPage);
 }
 
 // A QPrinter set up like the session, for Qt's dialogs.
@@ -492,128 +450,134 @@ std::unique_ptr<QPrinter> dialogPrinter(const Session& s) {
 
 UId UPRDEVICEDIALOG(Client& c, int16_t) {
     if (!begin(c, "UPRDEVICEDIALOG")) return 0;
-    if (printToFile()) return kUPrPdfDevice;
-    if (auto answer = scriptAnswer("device")) {
-        std::optional<Device> d = findDeviceByName(answer->text.trimmed());
-        transcribe({QStringLiteral("device"), d ? d->name : QStringLiteral("cancel")});
-        return d ? d->id : 0;
+    if (printToFile()) {
+        toolkit::transcriptLine({"device", "PDF file"});
+        return kUPrPdfDevice;
     }
-    if (scriptActive() || headless()) {
-        transcribe({QStringLiteral("device"), QStringLiteral("script-exhausted")});
-        return 0;
+    UId chosen = 0;
+    QString name;
+    if (auto answer = toolkit::nextModalAnswer(toolkit::ScriptKind::Device)) {
+        if (std::optional<Device> d = findDeviceByName(QString::fromStdString(answer->text))) {
+            chosen = d->id;
+            name = d->name;
+        } else {
+            scriptMismatch(*answer, "device", answer->text);
+        }
+    } else if (!toolkit::modalMustNotWait()) {
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("Printer"));
+        auto* list = new QListWidget(&dialog);
+        list->addItem(QStringLiteral("PDF file"));
+        const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
+        for (const QPrinterInfo& info : all) list->addItem(info.printerName());
+        list->setCurrentRow(0);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+        auto* box = new QVBoxLayout(&dialog);
+        box->addWidget(list);
+        box->addWidget(buttons);
+        if (dialog.exec() == QDialog::Accepted && list->currentRow() >= 0) {
+            int row = list->currentRow();
+            chosen = row == 0 ? kUPrPdfDevice : kUPrFirstSystemDevice + static_cast<UId>(row - 1);
+            name = list->currentItem()->text();
+        }
     }
-    QDialog dialog;
-    dialog.setWindowTitle(QStringLiteral("Printer"));
-    auto* list = new QListWidget(&dialog);
-    list->addItem(QStringLiteral("PDF file"));
-    const QList<QPrinterInfo> all = QPrinterInfo::availablePrinters();
-    for (const QPrinterInfo& info : all) list->addItem(info.printerName());
-    list->setCurrentRow(0);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-    auto* box = new QVBoxLayout(&dialog);
-    box->addWidget(list);
-    box->addWidget(buttons);
-    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) return 0;
-    int row = list->currentRow();
-    return row == 0 ? kUPrPdfDevice : kUPrFirstSystemDevice + static_cast<UId>(row - 1);
+    toolkit::transcriptLine({"device", chosen ? name.toStdString() : std::string("cancel")});
+    return chosen;
 }
 
 bool UPRPAGEDIALOG(Client& c, UId session, int32_t, int32_t, int32_t) {
     if (!begin(c, "UPRPAGEDIALOG")) return false;
     Session* s = findSession(c, session);
     if (!s) return false;
-    if (printToFile()) return true;
-    if (auto answer = scriptAnswer("pagesetup")) {
-        if (answer->verb() != QLatin1String("ok")) {
-            transcribe({QStringLiteral("pagesetup"), QStringLiteral("cancel")});
-            return false;
-        }
-        auto options = answerOptions(answer->rest());
+    bool confirmed = false;
+    if (printToFile()) {
+        confirmed = true;
+    } else if (auto answer = toolkit::nextModalAnswer(toolkit::ScriptKind::PageSetup)) {
         QPageLayout layout = s->layout;
-        if (auto it = options.find(QStringLiteral("paper")); it != options.end()) {
-            std::optional<QPageSize> paper = paperByName(it->second);
-            if (paper) layout.setPageSize(*paper);
+        confirmed = answer->ok;
+        if (confirmed && answer->has("paper")) {
+            std::optional<QPageSize> paper = paperByName(QString::fromStdString(answer->options.at("paper")));
+            if (paper) {
+                layout.setPageSize(*paper);
+            } else {
+                scriptMismatch(*answer, "pagesetup", "paper " + answer->options.at("paper"));
+                confirmed = false;
+            }
         }
-        if (auto it = options.find(QStringLiteral("orientation")); it != options.end())
-            layout.setOrientation(it->second.compare(QStringLiteral("landscape"), Qt::CaseInsensitive) == 0
-                                      ? QPageLayout::Landscape
-                                      : QPageLayout::Portrait);
-        bool ok = applyLayout(*s, layout);
-        transcribe({QStringLiteral("pagesetup"), ok ? QStringLiteral("ok") : QStringLiteral("cancel"),
-                                     paperText(*s)});
-        return ok;
+        if (confirmed && answer->has("orientation"))
+            layout.setOrientation(answer->options.at("orientation") == "landscape" ? QPageLayout::Landscape
+                                                                                   : QPageLayout::Portrait);
+        if (confirmed) confirmed = applyLayout(*s, layout);
+    } else if (!toolkit::modalMustNotWait()) {
+        std::unique_ptr<QPrinter> printer = dialogPrinter(*s);
+        QPageSetupDialog dialog(printer.get());
+        confirmed = dialog.exec() == QDialog::Accepted && applyLayout(*s, printer->pageLayout());
     }
-    if (scriptActive() || headless()) {
-        transcribe({QStringLiteral("pagesetup"), QStringLiteral("script-exhausted")});
-        return false;
-    }
-    std::unique_ptr<QPrinter> printer = dialogPrinter(*s);
-    QPageSetupDialog dialog(printer.get());
-    if (dialog.exec() != QDialog::Accepted) return false;
-    return applyLayout(*s, printer->pageLayout());
+    if (confirmed)
+        transcribePageSetup(*s);
+    else
+        toolkit::transcriptLine({"pagesetup", "cancel"});
+    return confirmed;
 }
 
 bool UPRJOBDIALOG(Client& c, UId session, int32_t, int32_t) {
     if (!begin(c, "UPRJOBDIALOG")) return false;
     Session* s = findSession(c, session);
     if (!s) return false;
+    bool confirmed = false;
     if (printToFile()) {
         s->copies = 1;
         s->firstPage = 1;
         s->lastPage = 0;
-        return true;
-    }
-    if (auto answer = scriptAnswer("print")) {
-        if (answer->verb() != QLatin1String("ok")) {
-            transcribe({QStringLiteral("print"), QStringLiteral("cancel")});
-            return false;
+        confirmed = true;
+    } else if (auto answer = toolkit::nextModalAnswer(toolkit::ScriptKind::Print)) {
+        confirmed = answer->ok;
+        if (confirmed) {
+            auto number = [&](const char* key, int32_t fallback, int32_t low) {
+                return static_cast<int16_t>(std::clamp(answer->numberOption(key, fallback), low, int32_t{32767}));
+            };
+            s->copies = number("copies", 1, 1);
+            s->firstPage = number("from", 1, 1);
+            s->lastPage = number("to", 0, 0);
         }
-        auto options = answerOptions(answer->rest());
-        auto number = [&](const char* key, int fallback, int low) {
-            auto it = options.find(QString::fromLatin1(key));
-            bool ok = false;
-            int v = it == options.end() ? fallback : it->second.toInt(&ok);
-            if (it != options.end() && !ok) v = fallback;
-            return static_cast<int16_t>(std::clamp(v, low, 32767));
-        };
-        s->copies = number("copies", 1, 1);
-        s->firstPage = number("from", 1, 1);
-        s->lastPage = number("to", 0, 0);
-        transcribe({QStringLiteral("print"), QStringLiteral("ok"), rangeText(*s)});
-        return true;
+    } else if (!toolkit::modalMustNotWait()) {
+        std::unique_ptr<QPrinter> printer = dialogPrinter(*s);
+        printer->setCopyCount(s->copies);
+        if (s->lastPage) {
+            printer->setPrintRange(QPrinter::PageRange);
+            printer->setFromTo(s->firstPage, s->lastPage);
+        }
+        QPrintDialog dialog(printer.get());
+        dialog.setMinMax(1, 9999);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+        confirmed = dialog.exec() == QDialog::Accepted;
+        if (confirmed) {
+            // The dialog may have switched device.
+            if (printer->outputFormat() == QPrinter::PdfFormat) {
+                if (!s->device.pdf) s->device = pdfDevice();
+                s->chosenFile = printer->outputFileName();
+            } else if (printer->printerName() != s->device.name) {
+                if (std::optional<Device> d = findDeviceByName(printer->printerName())) s->device = std::move(*d);
+            }
+            applyLayout(*s, printer->pageLayout());
+            s->copies = static_cast<int16_t>(std::clamp(printer->copyCount(), 1, 32767));
+            if (printer->printRange() == QPrinter::PageRange) {
+                s->firstPage = static_cast<int16_t>(std::clamp(printer->fromPage(), 1, 32767));
+                s->lastPage = static_cast<int16_t>(std::clamp(printer->toPage(), 0, 32767));
+            } else {
+                s->firstPage = 1;
+                s->lastPage = 0;
+            }
+        }
     }
-    if (scriptActive() || headless()) {
-        transcribe({QStringLiteral("print"), QStringLiteral("script-exhausted")});
-        return false;
-    }
-    std::unique_ptr<QPrinter> printer = dialogPrinter(*s);
-    printer->setCopyCount(s->copies);
-    printer->setFromTo(s->lastPage ? s->firstPage : 0, s->lastPage);
-    QPrintDialog dialog(printer.get());
-    dialog.setMinMax(1, 9999);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    if (dialog.exec() != QDialog::Accepted) return false;
-    // The dialog may have switched device.
-    if (printer->outputFormat() == QPrinter::PdfFormat) {
-        if (!s->device.pdf) s->device = pdfDevice();
-        s->chosenFile = printer->outputFileName();
-    } else if (printer->printerName() != s->device.name) {
-        std::optional<Device> d = findDeviceByName(printer->printerName());
-        if (d) s->device = std::move(*d);
-    }
-    applyLayout(*s, printer->pageLayout());
-    s->copies = static_cast<int16_t>(std::clamp(printer->copyCount(), 1, 32767));
-    if (printer->printRange() == QPrinter::PageRange) {
-        s->firstPage = static_cast<int16_t>(std::clamp(printer->fromPage(), 1, 32767));
-        s->lastPage = static_cast<int16_t>(std::clamp(printer->toPage(), 0, 32767));
-    } else {
-        s->firstPage = 1;
-        s->lastPage = 0;
-    }
-    return true;
+    if (confirmed)
+        transcribePrint(*s);
+    else
+        toolkit::transcriptLine({"print", "cancel"});
+    return confirmed;
 }
 
 // ---------------------------------------------------------------------------
@@ -775,7 +739,7 @@ UId UPRSTARTDOC(Client& c, UId session, const char* jobName, int32_t, int16_t fl
         return 0;
     }
     s->justFinished.clear();
-    const QString name = fromProgramText(jobName);
+    const QString name = toolkit::fromCp1252(jobName);
     const int dpi = sessionDpi(*s);
     auto d = std::make_unique<PrintDocument>();
     d->painter = std::make_unique<QPainter>();
@@ -832,6 +796,7 @@ UId UPRSTARTDOC(Client& c, UId session, const char* jobName, int32_t, int16_t fl
         QObject::connect(cancel, &QPushButton::clicked, [doc] { doc->cancelled = true; });
         box->show();
         d->cancelBox = std::move(box);
+        d->cancelButton = cancel;
     }
     UId graf = d->graf;
     s->doc = std::move(d);
@@ -951,4 +916,15 @@ bool UPRABORTDOC(Client& c, UId session) {
         s->docState = DocState::Aborted;
     }
     return true;
+}
+
+int toolkit::testing::pressPrintCancel() {
+    int pressed = 0;
+    for (auto& [id, session] : printing().sessions) {
+        if (session->doc && session->doc->cancelButton) {
+            session->doc->cancelButton->click();
+            ++pressed;
+        }
+    }
+    return pressed;
 }

@@ -44,4 +44,7 @@ std::vector<int> takeComponentEvents();
 // How many times MessageBeep has sounded in this run.
 int beepCount();
 
+// Presses Cancel in every "Printing" box shown; answers how many there were.
+int pressPrintCancel();
+
 }  // namespace toolkit::testing

@@ -14,6 +14,8 @@
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Memory.h"
+#include "platform/toolkit/TestSeams.h"
+#include "tests/support/SeamFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -370,6 +372,31 @@ TEST_F(PrintingTest, AnAbortedOrClosedDocumentLeavesNoFile) {
     EXPECT_TRUE(filesInDir().empty());
 }
 
+TEST_F(PrintingTest, CancelInThePrintingBoxStopsAndDiscardsTheDocument) {
+    UId graf = UPRSTARTDOC(c_, session_, "Chart", 0, 0);
+    ASSERT_NE(graf, 0u);
+    URect band;
+    ASSERT_TRUE(UPRSTARTPAGE(c_, session_, &band));
+    EXPECT_TRUE(UPRYIELD(c_, session_, 0));
+    EXPECT_EQ(toolkit::testing::pressPrintCancel(), 1);
+    EXPECT_FALSE(UPRYIELD(c_, session_, 0));
+    EXPECT_EQ(c_.code, ustatus::kPrUserStop);
+    EXPECT_TRUE(UPRENDPAGE(c_, session_));
+    EXPECT_TRUE(UPRENDDOC(c_, session_));
+    EXPECT_TRUE(filesInDir().empty());
+    EXPECT_EQ(toolkit::testing::pressPrintCancel(), 0);  // the box went with the document
+}
+
+TEST_F(PrintingTest, NoPrintingBoxWithoutItsFlagOrWhenPrintingToAFile) {
+    ASSERT_NE(UPRSTARTDOC(c_, session_, "Chart", 0, 4), 0u);
+    EXPECT_EQ(toolkit::testing::pressPrintCancel(), 0);
+    UPRABORTDOC(c_, session_);
+    setenv("VELTRANE_PRINT_TO", (dir_ / "out.pdf").c_str(), 1);
+    ASSERT_NE(UPRSTARTDOC(c_, session_, "Chart", 0, 0), 0u);
+    EXPECT_EQ(toolkit::testing::pressPrintCancel(), 0);
+    UPRABORTDOC(c_, session_);
+}
+
 TEST_F(PrintingTest, ADocumentWithoutPagesWritesNothing) {
     setenv("VELTRANE_PRINT_TO", (dir_ / "out.pdf").c_str(), 1);
     ASSERT_TRUE(printPages(0));
@@ -519,6 +546,61 @@ TEST_F(PrintingTest, PrintToFileConfirmsDialogsAtOnce) {
     EXPECT_EQ(a.firstPage, 1);
     EXPECT_EQ(a.lastPage, 0);
     EXPECT_EQ(UPRDEVICEDIALOG(c_, 16), kUPrPdfDevice);
+}
+
+using Lines = std::vector<std::vector<std::string>>;
+
+TEST_F(PrintingTest, ScriptedPageSetupChangesPaperAndOrientation) {
+    SeamFiles seams;
+    seams.script("pagesetup ok paper=A4 orientation=landscape\n"
+                 "pagesetup cancel\n"
+                 "pagesetup ok paper=Elephant\n");
+    ASSERT_TRUE(UPRPAGEDIALOG(c_, session_, 0, 0, 0));
+    UPrAttrs a = attrs();
+    EXPECT_EQ(a.paperWidth, 842 * 4);
+    EXPECT_EQ(a.paperHeight, 595 * 4);
+    const std::vector<unsigned char> a4 = saved();
+    EXPECT_FALSE(UPRPAGEDIALOG(c_, session_, 0, 0, 0));  // cancel
+    EXPECT_FALSE(UPRPAGEDIALOG(c_, session_, 0, 0, 0));  // a paper no one has
+    EXPECT_EQ(saved(), a4);
+    EXPECT_FALSE(UPRPAGEDIALOG(c_, session_, 0, 0, 0));  // used up
+    EXPECT_EQ(saved(), a4);
+    EXPECT_EQ(seams.lines(), (Lines{{"pagesetup", "ok", "paper=A4", "orientation=landscape"},
+                                    {"pagesetup", "cancel"},
+                                    {"script-mismatch", "pagesetup", "paper Elephant"},
+                                    {"pagesetup", "cancel"},
+                                    {"script-exhausted", "pagesetup"},
+                                    {"pagesetup", "cancel"}}));
+}
+
+TEST_F(PrintingTest, ScriptedPrintDialogSetsCopiesAndRange) {
+    SeamFiles seams;
+    seams.script("print ok copies=3 from=2 to=4\nprint cancel\nprint ok\n");
+    ASSERT_TRUE(UPRJOBDIALOG(c_, session_, 0, 0));
+    UPrAttrs a = attrs(kUPrRange);
+    EXPECT_EQ(a.copies, 3);
+    EXPECT_EQ(a.firstPage, 2);
+    EXPECT_EQ(a.lastPage, 4);
+    EXPECT_FALSE(UPRJOBDIALOG(c_, session_, 0, 0));
+    EXPECT_EQ(attrs(kUPrRange).copies, 3);  // a cancel changes nothing
+    ASSERT_TRUE(UPRJOBDIALOG(c_, session_, 0, 0));
+    a = attrs(kUPrRange);
+    EXPECT_EQ(a.copies, 1);
+    EXPECT_EQ(a.firstPage, 1);
+    EXPECT_EQ(a.lastPage, 0);
+    EXPECT_EQ(seams.lines(), (Lines{{"print", "ok", "copies=3", "from=2", "to=4"},
+                                    {"print", "cancel"},
+                                    {"print", "ok", "copies=1", "from=1", "to=0"}}));
+}
+
+TEST_F(PrintingTest, ScriptedDeviceChoice) {
+    SeamFiles seams;
+    seams.script("device PDF file\ndevice No Such Printer\n");
+    EXPECT_EQ(UPRDEVICEDIALOG(c_, 16), kUPrPdfDevice);
+    EXPECT_EQ(UPRDEVICEDIALOG(c_, 16), 0u);
+    EXPECT_EQ(seams.lines(), (Lines{{"device", "PDF file"},
+                                    {"script-mismatch", "device", "No Such Printer"},
+                                    {"device", "cancel"}}));
 }
 
 TEST_F(PrintingTest, MeasuringContextForEveryDevice) {
