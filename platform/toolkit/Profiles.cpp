@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/internal/Cp1252.h"
 
 namespace {
 
@@ -28,23 +29,11 @@ constexpr size_t kMaxLine = 4095;   // bytes of a line that reading looks at
 constexpr size_t kMaxName = 255;    // bytes of one file-name component
 constexpr size_t kMaxPath = 4095;   // bytes of a whole path
 
-// cp1252 case folding: A-Z, À-Ö, Ø-Þ and Š Œ Ž Ÿ go to lower case.
-unsigned char fold(unsigned char b) {
-    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xD6) || (b >= 0xD8 && b <= 0xDE))
-        return static_cast<unsigned char>(b + 0x20);
-    switch (b) {
-        case 0x8A: return 0x9A;  // Š
-        case 0x8C: return 0x9C;  // Œ
-        case 0x8E: return 0x9E;  // Ž
-        case 0x9F: return 0xFF;  // Ÿ
-        default: return b;
-    }
-}
-
 bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (fold(static_cast<unsigned char>(a[i])) != fold(static_cast<unsigned char>(b[i])))
+        if (toolkit::cp1252Lower(static_cast<uint8_t>(a[i])) !=
+            toolkit::cp1252Lower(static_cast<uint8_t>(b[i])))
             return false;
     return true;
 }
