@@ -7,14 +7,9 @@
 #include <cstdint>
 
 #include "framework/Object.h"
+#include "framework/Points.h"
 
 class VCommand;
-
-// The toolkit's and Windows' point: horizontal, then vertical.
-struct tagPOINT {
-    int16_t x = 0;
-    int16_t y = 0;
-};
 
 class VEvtHandler : public VObject {
 public:

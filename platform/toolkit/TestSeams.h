@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace toolkit::testing {
@@ -46,5 +47,11 @@ int beepCount();
 
 // Presses Cancel in every "Printing" box shown; answers how many there were.
 int pressPrintCancel();
+
+// Puts text in place of the resource source at that path under resources/
+// ("strings/30001.json", "maps/2.json"), or beside the compiled-in ones, for
+// the rest of the run or until clearResourceSources.
+void setResourceSource(const std::string& relative, const std::string& text);
+void clearResourceSources();
 
 }  // namespace toolkit::testing

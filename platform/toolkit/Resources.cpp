@@ -1,0 +1,320 @@
+// Compiled-in resources. Their text sources live under resources/ and appear
+// in Qt's resource system at ":/resources/...":
+//
+//   strings/<id>.json   string list: an array of strings, entry 1 first,
+//                       written in UTF-8 and served as cp1252
+//   maps/<id>.json      message map: an array of rows [first, second, list, entry]
+//   patterns/<id>.bin   the pattern list, served byte for byte
+//
+// Byte resources (URESLOAD) are found through kByteTypes: a type, its folder
+// and file ending, and the conversion from the source to the bytes the
+// program reads. Further types are added there.
+
+#include "platform/toolkit/Resources.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QString>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/toolkit/Client.h"
+#include "platform/toolkit/TestSeams.h"
+#include "platform/toolkit/internal/Cp1252.h"
+
+namespace toolkit {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// What reading one source gave: the status (0 when read) and the result.
+template <class T>
+struct Loaded {
+    int16_t status = 0;
+    std::shared_ptr<const T> value;
+};
+
+// Sources set by tests in place of (or beside) the compiled-in ones.
+std::map<QString, QByteArray>& replacedSources() {
+    static auto* m = new std::map<QString, QByteArray>;
+    return *m;
+}
+
+std::optional<QByteArray> readSource(const QString& relative) {
+    auto replaced = replacedSources().find(relative);
+    if (replaced != replacedSources().end()) return replaced->second;
+    QFile file(QStringLiteral(":/resources/") + relative);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+
+Loaded<std::vector<std::string>> readStringList(int32_t id) {
+    Loaded<std::vector<std::string>> out;
+    auto source = readSource(QStringLiteral("strings/%1.json").arg(id));
+    if (!source) {
+        out.status = ustatus::kResNotFound;
+        return out;
+    }
+    QJsonParseError error;
+    QJsonDocument doc = QJsonDocument::fromJson(*source, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) {
+        out.status = ustatus::kResMalformed;
+        return out;
+    }
+    auto strings = std::make_shared<std::vector<std::string>>();
+    for (const QJsonValue& v : doc.array()) {
+        if (!v.isString()) {
+            out.status = ustatus::kResMalformed;
+            return out;
+        }
+        strings->push_back(toCp1252(v.toString()));
+    }
+    out.value = std::move(strings);
+    return out;
+}
+
+void putU32(Bytes& b, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+bool wholeNumber(const QJsonValue& v, double lo, double hi, double& out) {
+    if (!v.isDouble()) return false;
+    out = v.toDouble();
+    return std::floor(out) == out && out >= lo && out <= hi;
+}
+
+// Rows [first, second, list, entry] to the program's little-endian layout.
+std::optional<Bytes> messageMapBytes(const QByteArray& source) {
+    QJsonParseError error;
+    QJsonDocument doc = QJsonDocument::fromJson(source, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isArray()) return std::nullopt;
+    const QJsonArray rows = doc.array();
+    Bytes b;
+    putU32(b, static_cast<uint32_t>(rows.size()));
+    for (const QJsonValue& row : rows) {
+        QJsonArray r = row.toArray();
+        if (!row.isArray() || r.size() != 4) return std::nullopt;
+        double first, second, list, entry;
+        if (!wholeNumber(r[0], INT32_MIN, INT32_MAX, first) || !wholeNumber(r[1], INT32_MIN, INT32_MAX, second) ||
+            !wholeNumber(r[2], 0, UINT32_MAX, list) || !wholeNumber(r[3], 0, UINT32_MAX, entry))
+            return std::nullopt;
+        putU32(b, static_cast<uint32_t>(static_cast<int32_t>(first)));
+        putU32(b, static_cast<uint32_t>(static_cast<int32_t>(second)));
+        putU32(b, static_cast<uint32_t>(list));
+        putU32(b, static_cast<uint32_t>(entry));
+    }
+    return b;
+}
+
+std::optional<Bytes> rawBytes(const QByteArray& source) { return Bytes(source.begin(), source.end()); }
+
+struct ByteType {
+    int32_t type;
+    const char* folder;
+    const char* ending;
+    std::optional<Bytes> (*convert)(const QByteArray&);
+};
+
+constexpr ByteType kByteTypes[] = {
+    {urestype::MessageMap, "maps", ".json", messageMapBytes},
+    {urestype::PatternList, "patterns", ".bin", rawBytes},
+};
+
+Loaded<Bytes> readBytes(int32_t type, int32_t id) {
+    Loaded<Bytes> out;
+    out.status = ustatus::kResNotFound;
+    for (const ByteType& t : kByteTypes) {
+        if (t.type != type) continue;
+        auto source = readSource(QStringLiteral("%1/%2%3").arg(t.folder).arg(id).arg(t.ending));
+        if (!source) return out;
+        auto bytes = t.convert(*source);
+        if (!bytes) {
+            out.status = ustatus::kResMalformed;
+            return out;
+        }
+        out.status = 0;
+        out.value = std::make_shared<const Bytes>(std::move(*bytes));
+        return out;
+    }
+    return out;
+}
+
+struct LoadedResource {
+    std::shared_ptr<const Bytes> bytes;
+    int locks = 0;
+};
+
+struct ResState {
+    std::unordered_set<UId> files;
+    std::unordered_map<UId, LoadedResource> resources;
+    // Sources are read once per run; what they give does not change.
+    std::map<int32_t, Loaded<std::vector<std::string>>> stringLists;
+    std::map<std::pair<int32_t, int32_t>, Loaded<Bytes>> byteResources;
+    bool stopHookSet = false;
+};
+
+ResState& res() {
+    static ResState* s = new ResState;
+    return *s;
+}
+
+void ensureStopHook() {
+    ResState& r = res();
+    if (r.stopHookSet) return;
+    r.stopHookSet = true;
+    onStop(ucomp::Resources, [] {
+        ResState& s = res();
+        for (UId id : s.files) releaseId(id);
+        for (auto& [id, loaded] : s.resources) releaseId(id);
+        s.files.clear();
+        s.resources.clear();
+        s.stopHookSet = false;
+    });
+}
+
+const Loaded<std::vector<std::string>>& stringList(int32_t id) {
+    auto& lists = res().stringLists;
+    auto it = lists.find(id);
+    if (it == lists.end()) it = lists.emplace(id, readStringList(id)).first;
+    return it->second;
+}
+
+LoadedResource* findResource(Client& c, UId id) {
+    if (!requireStarted(c, ucomp::Resources)) return nullptr;
+    auto it = res().resources.find(id);
+    if (it == res().resources.end()) {
+        setStatus(c, ustatus::kResBadId, ucomp::Resources);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+}  // namespace
+
+bool checkResourceFile(Client& c, UId file) {
+    if (!requireStarted(c, ucomp::Resources)) return false;
+    if (res().files.count(file) == 0) {
+        setStatus(c, ustatus::kResBadId, ucomp::Resources);
+        return false;
+    }
+    return true;
+}
+
+namespace testing {
+
+void setResourceSource(const std::string& relative, const std::string& text) {
+    replacedSources()[QString::fromStdString(relative)] = QByteArray::fromStdString(text);
+    res().stringLists.clear();
+    res().byteResources.clear();
+}
+
+void clearResourceSources() {
+    replacedSources().clear();
+    res().stringLists.clear();
+    res().byteResources.clear();
+}
+
+}  // namespace testing
+
+}  // namespace toolkit
+
+UId URESOPENMODULE(Client& c, uint32_t module, int32_t mode) {
+    (void)mode;
+    toolkit::clearStatus(c);
+    if (!toolkit::requireStarted(c, ucomp::Resources)) return 0;
+    if (toolkit::injectedFailure(c, "URESOPENMODULE", ucomp::Resources)) return 0;
+    if (module != toolkit::testing::moduleId()) {
+        toolkit::setStatus(c, ustatus::kResBadId, ucomp::Resources);
+        return 0;
+    }
+    toolkit::ensureStopHook();
+    UId id = toolkit::allocateId(toolkit::IdKind::ResourceFile);
+    toolkit::res().files.insert(id);
+    return id;
+}
+
+void URESCLOSE(Client& c, UId file, int32_t flags) {
+    (void)flags;
+    toolkit::clearStatus(c);
+    if (!toolkit::checkResourceFile(c, file)) return;
+    toolkit::res().files.erase(file);
+    toolkit::releaseId(file);
+}
+
+int URESGETINDSTR(Client& c, UId file, int32_t list, int32_t index, char* buffer, int max) {
+    toolkit::clearStatus(c);
+    if (buffer && max >= 0) buffer[0] = '\0';
+    if (!toolkit::checkResourceFile(c, file)) return 0;
+    if (toolkit::injectedFailure(c, "URESGETINDSTR", ucomp::Resources)) return 0;
+    const auto& loaded = toolkit::stringList(list);
+    if (loaded.status != 0) {
+        toolkit::setStatus(c, loaded.status, ucomp::Resources);
+        return 0;
+    }
+    const auto& strings = *loaded.value;
+    if (index < 1 || static_cast<size_t>(index) > strings.size()) {
+        toolkit::setStatus(c, ustatus::kResIndex, ucomp::Resources);
+        return 0;
+    }
+    if (!buffer || max < 0) return 0;
+    const std::string& s = strings[static_cast<size_t>(index) - 1];
+    size_t n = std::min(s.size(), static_cast<size_t>(max));
+    std::memcpy(buffer, s.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int>(n);
+}
+
+UId URESLOAD(Client& c, UId file, int32_t flags, int32_t type, int32_t id, int32_t options) {
+    (void)flags;
+    (void)options;
+    toolkit::clearStatus(c);
+    if (!toolkit::checkResourceFile(c, file)) return 0;
+    if (toolkit::injectedFailure(c, "URESLOAD", ucomp::Resources)) return 0;
+    auto& cache = toolkit::res().byteResources;
+    auto key = std::make_pair(type, id);
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, toolkit::readBytes(type, id)).first;
+    if (it->second.status != 0) {
+        toolkit::setStatus(c, it->second.status, ucomp::Resources);
+        return 0;
+    }
+    UId resource = toolkit::allocateId(toolkit::IdKind::Resource);
+    toolkit::res().resources.emplace(resource, toolkit::LoadedResource{it->second.value, 0});
+    return resource;
+}
+
+const uint8_t* URESLOCK(Client& c, UId resource) {
+    toolkit::clearStatus(c);
+    toolkit::LoadedResource* r = toolkit::findResource(c, resource);
+    if (!r) return nullptr;
+    ++r->locks;
+    static const uint8_t kNoBytes = 0;  // an empty resource still has an address
+    return r->bytes->empty() ? &kNoBytes : r->bytes->data();
+}
+
+void URESUNLOCK(Client& c, UId resource) {
+    toolkit::clearStatus(c);
+    toolkit::LoadedResource* r = toolkit::findResource(c, resource);
+    if (r && r->locks > 0) --r->locks;
+}
+
+uint32_t URESGETSIZE(Client& c, UId resource) {
+    toolkit::clearStatus(c);
+    toolkit::LoadedResource* r = toolkit::findResource(c, resource);
+    return r ? static_cast<uint32_t>(r->bytes->size()) : 0;
+}
+
+void URESRELEASE(Client& c, UId resource) {
+    toolkit::clearStatus(c);
+    if (!toolkit::requireStarted(c, ucomp::Resources)) return;
+    if (toolkit::res().resources.erase(resource)) toolkit::releaseId(resource);
+}
