@@ -49,7 +49,10 @@ bool VStrListSpec::FindInMap(UId resFile, int32_t value, int16_t mapId, bool exa
         for (uint32_t i = 0; i < rows && !found; ++i) {
             const uint8_t* row = bytes + 4 + 16 * i;
             int32_t first = readS32(row), second = readS32(row + 4);
-            found = exact ? (value == first || value == second) : (second <= value && value <= first);
+            // Command maps leave the second number 0: it names no value, or
+            // command 0 would take the name of every map's first row.
+            found = exact ? (value == first || (second != 0 && value == second))
+                          : (second <= value && value <= first);
             if (found) {
                 fList = static_cast<int16_t>(readS32(row + 8) & 0xFFFF);
                 fIndex = static_cast<int16_t>(readS32(row + 12) & 0xFFFF);

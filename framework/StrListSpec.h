@@ -2,8 +2,9 @@
 // operations, errors) in message maps that name such entries.
 //
 // A message map is a table of rows (first, second, list, entry). A row
-// matches a value exactly when the value equals its first or second number,
-// and by range when second <= value <= first.
+// matches a value exactly when the value equals its first number or its
+// second (a second number of 0 standing for none), and by range when
+// second <= value <= first.
 #pragma once
 
 #include <cstdint>

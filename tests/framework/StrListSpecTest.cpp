@@ -68,7 +68,8 @@ TEST_F(StrListSpecTest, CommandNamesThroughMapsThreeToFive) {
         EXPECT_EQ(text(spec.LookupCommand(t.command, 3)), t.name) << t.command;
         EXPECT_EQ(spec.fList, 258);
     }
-    for (int32_t unnamed : {1, 2, 303, 500, 800, 1001, 7000, 9000, 10001}) {
+    // 0 is no command, although every command row has 0 for its second number.
+    for (int32_t unnamed : {0, 1, 2, 303, 500, 800, 1001, 7000, 9000, 10001}) {
         VStrListSpec spec;
         EXPECT_EQ(spec.LookupCommand(unnamed, 3), nullptr) << unnamed;
     }
@@ -104,6 +105,10 @@ TEST_F(StrListSpecTest, ErrorMapsByRangeAndInOrder) {
         // Exactly: the value is one of the two numbers.
         {10, true, "crossed"}, {20, true, "crossed"}, {15, true, "(null)"},
     };
+    toolkit::testing::setResourceSource("maps/30024.json", "[[7, 0, 30021, 1], [0, 0, 30021, 2]]");
+    VStrListSpec zero;
+    EXPECT_EQ(text(zero.LookupError(7, 30024, true)), "low");
+    EXPECT_EQ(text(zero.LookupError(0, 30024, true)), "high");  // a row that names 0 as its first number
     for (const auto& t : cases) {
         VStrListSpec spec;
         EXPECT_EQ(text(spec.LookupError(t.value, 30022, t.exact)), t.result) << t.value << " " << t.exact;
