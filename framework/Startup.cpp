@@ -3,6 +3,7 @@
 #include "framework/Globals.h"
 #include "framework/MemDesc.h"
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/Resources.h"
 
 uint32_t gidModule = 0;
 uint32_t gidPrevInst = 0;
@@ -93,10 +94,13 @@ void VInit(uint32_t module, uint32_t prevInst, uint32_t showCommand) {
     gflOptions = showCommand;
     gAppMode = AppModeForShowCommand(showCommand);
     InitToolkitModules();
+    idResFile = URESOPENMODULE(gClient, gClient.module, 1);
     VMemInit();
 }
 
 void VTerm() {
     VMemTerm();
+    URESCLOSE(gClient, idResFile, 0);
+    idResFile = 0;
     TermToolkitModules();
 }

@@ -25,8 +25,7 @@ void startQt(int& argc, char** argv) {
     gQtApp = new QApplication(argc, argv);
 }
 
-void startAllComponents() {
-    Client c;
+void startAllComponents(Client& c) {
     using Start = int (*)(Client&, int, int);
     static const struct { Start fn; int version; int flag; } kStarts[] = {
         {UModInitBCCP, 74, 0}, {UMEMINIT, 54, 1}, {UERRINIT, 22, 0}, {UDINIT, 51, 0},

@@ -25,6 +25,7 @@ TEST(Startup, ComponentsStartInOrderAndStopInTheirOwnOrder) {
     VInit(0x800, 0, 3);
     EXPECT_EQ(gAppMode, 2);
     EXPECT_EQ(gflOptions, 3u);
+    EXPECT_NE(idResFile, 0u);  // the program's own resources are open
     std::vector<int> starts;
     for (int n = 1; n <= 32; ++n) starts.push_back(n);
     std::vector<int> events = toolkit::testing::takeComponentEvents();
@@ -41,7 +42,7 @@ TEST(Startup, ComponentsStartInOrderAndStopInTheirOwnOrder) {
     for (int e : events)
         if (e < 0) stopEvents.push_back(e);
     EXPECT_EQ(stopEvents, stops);
-    toolkit::testing::startAllComponents();
+    toolkit::testing::startAllComponents(gClient);
 }
 
 TEST(Startup, FailingComponentEndsProgramWithItsCodeAndStartsNothingAfter) {
@@ -60,7 +61,7 @@ TEST(Startup, FailingComponentEndsProgramWithItsCodeAndStartsNothingAfter) {
     EXPECT_EQ(events, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_FALSE(toolkit::isStarted(ucomp::Files));
     EXPECT_FALSE(toolkit::isStarted(ucomp::Resources));
-    toolkit::testing::startAllComponents();
+    toolkit::testing::startAllComponents(gClient);
 }
 
 }  // namespace
