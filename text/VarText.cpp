@@ -1,0 +1,292 @@
+#include "text/VarText.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "framework/Failure.h"
+#include "framework/Globals.h"
+#include "framework/MemDesc.h"
+#include "platform/toolkit/Client.h"
+#include "platform/toolkit/Data.h"
+#include "platform/toolkit/Dialogs.h"
+#include "platform/toolkit/Memory.h"
+
+namespace {
+constexpr int32_t kMaxSection = 32767;  // a section's length is a signed 16-bit number
+constexpr uint32_t kMaxRecord = 65535;  // the whole record stays below 64 KB
+constexpr int32_t kRunSize = static_cast<int32_t>(sizeof(tyScrpSTElement));
+constexpr int32_t kFatalBoxStyle = 0x2000 | 0x10 | 2;  // task-modal, stop icon, abort/retry/ignore
+}  // namespace
+
+VVarText::VVarText(VMemDesc* handle) { IVarText(handle); }
+
+VVarText::~VVarText() { DVarText(); }
+
+void VVarText::IVarText(VMemDesc* handle) {
+    fBlock = handle;
+    fMask = kPresenceMask;
+    if (!handle) return;
+    fWasLocked = VMemGetLockState(handle);
+    fRecord = static_cast<uint8_t*>(VMemLock(handle));
+    if (!fRecord) {
+        fBlock = nullptr;
+        Failure(kVarTextLockError, 0);
+    }
+    if (BlockSize() < static_cast<uint32_t>(kHeadSize)) {
+        VMemSetLockState(handle, fWasLocked);
+        fRecord = nullptr;
+        fBlock = nullptr;
+        Failure(kVarTextDamagedError, 0);
+    }
+}
+
+void VVarText::DVarText() {
+    if (fBlock) VMemSetLockState(fBlock, fWasLocked);
+    fBlock = nullptr;
+    fMask = 0;
+    fRecord = nullptr;
+}
+
+int16_t VVarText::Length(int16_t section) const {
+    int16_t length;
+    std::memcpy(&length, fRecord + 2 * section, sizeof length);
+    return length;
+}
+
+void VVarText::StoreLength(int16_t section, int16_t length) {
+    std::memcpy(fRecord + 2 * section, &length, sizeof length);
+}
+
+bool VVarText::Consistent() {
+    for (int16_t k = 0; k < kEnd; ++k)
+        if (IsPresent(k) && Length(k) < 0) return false;
+    return kHeadSize + static_cast<int64_t>(RawOffset(kEnd)) <= BlockSize();
+}
+
+uint32_t VVarText::BlockSize() { return fBlock ? VMemGetHandleSize(fBlock) : 0; }
+
+int32_t VVarText::RawOffset(int16_t section) {
+    int32_t offset = 0;
+    for (int16_t k = 0; k < section && k < kEnd; ++k)
+        if (IsPresent(k)) offset += Length(k);
+    return offset;
+}
+
+int32_t VVarText::GetOffset(int16_t section, int32_t* length) {
+    if (!fRecord || section < 0 || section > kEnd) {
+        if (length) *length = 0;
+        return 0;
+    }
+    int32_t offset = 0;
+    int32_t own = 0;
+    Protect(
+        [&] {
+            offset = RawOffset(section);
+            own = section < kEnd ? Length(section) : 0;
+            // A damaged record: the section runs past the block, or a
+            // negative length before it would put it outside the block.
+            bool negative = false;
+            for (int16_t k = 0; k < section && k < kEnd; ++k)
+                negative = negative || (IsPresent(k) && Length(k) < 0);
+            int64_t end = static_cast<int64_t>(kHeadSize) + offset + (own > 0 ? own : 0);
+            if (negative || end > BlockSize()) Failure(kVarTextDamagedError, 0);
+        },
+        [&](TryHandler& h) {
+            char text[160];
+            _UDSSPRINTF(gClient, text, sizeof text,
+                        "A Fatal Error Has Occurred In Ombrel\n\nError: %d, At Offset: %ld in Length: %ld.",
+                        kVarTextDamagedError,
+                        static_cast<long>(kHeadSize + RawOffset(section) +
+                                          (section < kEnd ? Length(section) : 0)),
+                        static_cast<long>(BlockSize()));
+            int answer = UDLGMESSAGE(gClient, idApp, text, "", kFatalBoxStyle);
+            if (answer == uanswer::Retry) {
+                RetryException(h);
+            } else if (answer == uanswer::Ignore) {
+                h.propagate = false;
+                offset = 0;
+                own = 0;
+            }
+        });
+    if (length) *length = own;
+    return offset;
+}
+
+int32_t VVarText::GetPostset(int16_t section, int32_t* length) {
+    if (!fRecord || section < 0 || section >= kEnd) {
+        if (length) *length = 0;
+        return 0;
+    }
+    int32_t postset = 0;
+    for (int16_t k = kEnd - 1; k > section; --k)
+        if (IsPresent(k)) postset += Length(k);
+    if (length) *length = Length(section);
+    return postset;
+}
+
+int32_t VVarText::SetOffset(int16_t section, int16_t length) {
+    if (!fRecord || section < 0 || section >= kEnd) return 0;
+    StoreLength(section, length);
+    return RawOffset(kEnd);
+}
+
+uint32_t VVarText::ReplaceMem(const void* data, uint32_t length, int16_t section) {
+    if (!fRecord || section < 0 || section >= kEnd) return 0;
+    int32_t total = GetOffset(kEnd);
+    int32_t oldLength = 0;
+    int32_t postset = GetPostset(section, &oldLength);
+    int32_t start = kHeadSize + GetOffset(section);
+    // A damaged record the user chose to ignore is never written to.
+    if (!Consistent()) return 0;
+    bool present = IsPresent(section);
+    int64_t newSize = static_cast<int64_t>(kHeadSize) + total;
+    if (present) newSize += static_cast<int64_t>(length) - oldLength;
+    if (length > static_cast<uint32_t>(kMaxSection) || newSize > kMaxRecord || oldLength < 0)
+        Failure(ustatus::kMemFull, 0);
+    auto newLength = static_cast<int16_t>(length);
+
+    if (present && newLength != oldLength) {
+        // The block is unlocked to change its size and locked again, failure
+        // or not, so the kept address is always current.
+        auto resize = [&] {
+            VMemUnlock(fBlock);
+            ProtectAndPass(
+                [&] {
+                    VMemSetHandleSize(fBlock, static_cast<uint32_t>(newSize));
+                    if (VMemGetError() != kMemErrNone) Failure(ustatus::kMemFull, 0);
+                },
+                [&] { fRecord = static_cast<uint8_t*>(VMemLock(fBlock)); });
+            fRecord = static_cast<uint8_t*>(VMemLock(fBlock));
+            if (!fRecord) Failure(kVarTextLockError, 0);
+        };
+        if (newLength < oldLength) {
+            // Shrinking: the later sections move down first, so the record is
+            // whole at its new length before the block gets smaller.
+            std::memmove(fRecord + start + newLength, fRecord + start + oldLength,
+                         static_cast<size_t>(postset));
+            StoreLength(section, newLength);
+            resize();
+        } else {
+            resize();  // a block that cannot grow fails here, with nothing moved
+            std::memmove(fRecord + start + newLength, fRecord + start + oldLength,
+                         static_cast<size_t>(postset));
+        }
+    }
+    if (data && present) std::memcpy(fRecord + start, data, length);
+    StoreLength(section, newLength);
+    return static_cast<uint32_t>(kHeadSize + RawOffset(kEnd));
+}
+
+uint8_t* VVarText::SectionAddress(int16_t section, int32_t* length) {
+    if (!fRecord) {
+        if (length) *length = 0;
+        return nullptr;
+    }
+    int32_t offset = GetOffset(section, length);
+    return fRecord + kHeadSize + offset;
+}
+
+uint8_t* VVarText::GetSymbolText(int32_t* length) { return SectionAddress(0, length); }
+uint32_t VVarText::SetSymbolText(const void* text, int32_t length) {
+    return length < 0 ? 0 : ReplaceMem(text, static_cast<uint32_t>(length), 0);
+}
+uint8_t* VVarText::GetSymbolStyleHandle(int32_t* length) { return SectionAddress(1, length); }
+uint32_t VVarText::SetSymbolStyleHandle(const void* runs, int16_t count) {
+    return SetStyleHandle(1, runs, count);
+}
+uint8_t* VVarText::GetNoteText(int32_t* length) { return SectionAddress(2, length); }
+uint32_t VVarText::SetNoteText(const void* text, int32_t length) {
+    return length < 0 ? 0 : ReplaceMem(text, static_cast<uint32_t>(length), 2);
+}
+uint8_t* VVarText::GetNoteStyleHandle(int32_t* length) { return SectionAddress(3, length); }
+uint32_t VVarText::SetNoteStyleHandle(const void* runs, int16_t count) {
+    return SetStyleHandle(3, runs, count);
+}
+uint8_t* VVarText::GetSymbolNumber(int32_t* length) { return SectionAddress(6, length); }
+uint32_t VVarText::SetSymbolNumber(const void* bytes, int32_t length) {
+    return length < 0 ? 0 : ReplaceMem(bytes, static_cast<uint32_t>(length), 6);
+}
+uint8_t* VVarText::GetNotecardTitle() { return SectionAddress(7, nullptr); }
+uint32_t VVarText::SetNotecardTitle(const void* bytes, int32_t length) {
+    return length < 0 ? 0 : ReplaceMem(bytes, static_cast<uint32_t>(length), 7);
+}
+
+uint32_t VVarText::SetSymbolNumber(int32_t number) {
+    uint8_t text[16];
+    int n = _UDSSPRINTF(gClient, reinterpret_cast<char*>(text) + 1, sizeof text - 1, "%ld",
+                        static_cast<long>(number));
+    text[0] = static_cast<uint8_t>(n);
+    return ReplaceMem(text, static_cast<uint32_t>(n + 1), 6);
+}
+
+uint32_t VVarText::SetSymbolNumber(double number) {
+    char formatted[64];
+    int n = std::snprintf(formatted, sizeof formatted, "%.5f", number);
+    if (n < 0 || n > 63) return 0;
+    if (char* point = std::strchr(formatted, '.')) {
+        char* last = formatted + n - 1;
+        while (last > point && *last == '0') *last-- = '\0';
+        if (last == point) {
+            last[1] = '0';
+            last[2] = '\0';
+        }
+        n = static_cast<int>(std::strlen(formatted));
+    }
+    uint8_t text[65];
+    text[0] = static_cast<uint8_t>(n);
+    std::memcpy(text + 1, formatted, static_cast<size_t>(n));
+    return ReplaceMem(text, static_cast<uint32_t>(n + 1), 6);
+}
+
+uint32_t VVarText::SetStyleHandle(int16_t section, const void* runs, int16_t count) {
+    if (section != 1 && section != 3) return 0;
+    if (count < 0 || (count > 0 && !runs)) return 0;
+    uint32_t length = count == 0 ? 0 : 2u + static_cast<uint32_t>(kRunSize) * count;
+    return ReplaceMem(count == 0 ? nullptr : runs, length, section);
+}
+
+uint32_t VVarText::SetOneStyle(int16_t section, const tyScrpSTElement* style, int32_t value,
+                               uint16_t parts) {
+    if (!fRecord || !style || value == 0 || parts == 0) return 0;
+    if (section != 1 && section != 3) return 0;
+    int32_t length = 0;
+    uint8_t* runs = SectionAddress(section, &length);
+    int16_t count = 0;
+    if (length >= 2) std::memcpy(&count, runs, sizeof count);
+    if (!Consistent() || count < 1 || length < 2 + kRunSize) return 0;  // no first run to edit
+    tyScrpSTElement run;
+    std::memcpy(&run, runs + 2, sizeof run);
+    if (parts & 0x02) run.lineHeight = style->lineHeight;
+    if (parts & 0x04) run.ascent = style->ascent;
+    if (parts & 0x08) run.font = style->font;
+    if (parts & 0x40) run.size = style->size;
+    if (parts & 0x80) run.color = style->color;
+    if (parts & (0x10 | 0x20)) {
+        if (style->face == 0)
+            run.face = 0;
+        else if (parts & 0x10)
+            run.face &= static_cast<uint8_t>(~style->face);
+        else
+            run.face |= style->face;
+    }
+    std::memcpy(runs + 2, &run, sizeof run);
+    return static_cast<uint32_t>(kHeadSize + RawOffset(kEnd));
+}
+
+newShortMTERec* VVarText::GetMTERec(int16_t n) {
+    if (!fRecord || n < 1 || n > 3) return nullptr;
+    return reinterpret_cast<newShortMTERec*>(fRecord + 20 + 12 * (n - 1));
+}
+
+bool VVarText::SetMTERec(const newShortMTERec* record, int16_t n, uint16_t parts) {
+    newShortMTERec* target = GetMTERec(n);
+    if (!target || !record || (parts & 7) == 0) return false;
+    if ((parts & 7) == 7) {
+        std::memcpy(target, record, sizeof *target);
+        return true;
+    }
+    if (parts & 1) target->destRect = record->destRect;
+    if (parts & 2) target->justification = record->justification;
+    if (parts & 4) target->flag = record->flag;
+    return true;
+}
