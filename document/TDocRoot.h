@@ -1,0 +1,88 @@
+// The root of one document's data: the header and defaults records, the
+// drawing array with every drawing's arrays, the document's printer and its
+// font table. Every editing operation reaches the records through it.
+//
+// The header and defaults records are movable blocks, addressed only between
+// a lock and its unlock; nested locks are counted.
+#pragma once
+
+#include <cstdint>
+
+#include "document/OMDefaultRec.h"
+#include "document/OMDwgRec.h"
+#include "document/OMHeaderRec.h"
+#include "framework/Object.h"
+
+class OMDocument;
+class TDwgArray;
+class VPrinter;
+class FontMapper;
+class OMChartWindow;
+struct VMemDesc;
+
+class TDocRoot : public VObject {
+public:
+    static constexpr int16_t kChartDrawing = 2;
+
+    int16_t reserved1 = 0;
+    OMDocument* document = nullptr;
+    OMHeaderRec* header = nullptr;      // while locked
+    OMDefaultRec* defaults = nullptr;   // while locked
+    TDwgArray* drawings = nullptr;
+    UId headerBlock = 0;
+    UId defaultsBlock = 0;
+    int16_t headerLocks = 0;
+    int16_t defaultsLocks = 0;
+    int32_t defaultsPosition = 0;       // where a write put the defaults record
+    VPrinter* printer = nullptr;
+    FontMapper* fontMapper = nullptr;
+    VMemDesc* macFontCensus = nullptr;
+    uint32_t reserved2 = 0;
+    VMemDesc* winFontCensus = nullptr;
+
+    // Keeps the document and makes an empty font table.
+    void IDocRoot(OMDocument* document);
+    void Free() override;
+    int32_t GetClassID() const override;
+    const char* GetClassName() const override;
+
+    // Releases everything the root owns; the lock counts stay as they are.
+    virtual void FreeData();
+    virtual void Unlock();
+    virtual void PhysUnlock();
+
+    // The record, locked; null when the lock failed (not counted then).
+    OMHeaderRec* LockHeader();
+    void UnlockHeader();
+    OMDefaultRec* LockDefaults();
+    void UnlockDefaults();
+
+    // Makes the document's printer; its measuring context follows the
+    // measuring setting (1 none, 3 the printer's own, else a shared screen one).
+    void MakePrinter(int32_t flags);
+    VPrinter* GetPrinter() { return printer; }
+
+    OMDwgRec* GetDwgPtr(int16_t index);
+    // The drawing's chart window when the drawing is in use, else null.
+    OMChartWindow* GetChartWindowFor(int16_t index);
+    // Printing belongs to the shell and the notecards.
+    void PrintDrawing(int16_t drawing);
+    void PrintNote(int16_t drawing, int16_t object);
+
+    // Fills drawing n as an empty chart with its own object, end, connection
+    // and vertex arrays, one page in size.
+    void BuildEmptyDrawing(int16_t index);
+    // Sets up a new document: header and defaults from built-in values and
+    // the INI file, drawings 0 to 2 with drawing 2 an empty chart, and the
+    // printer. False after releasing what was made when memory ran out.
+    bool IUsingDefaults();
+
+private:
+    void SetUpHeader();
+    void SetUpDefaults();
+    // Frees the two record blocks, the drawings and the printer.
+    void ReleaseRecords();
+    void FreePrinter();
+    // Height and width of one page: the printer's page, or 792 by 576.
+    void PageSize(int16_t& height, int16_t& width);
+};
