@@ -16,6 +16,7 @@
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/FileSystem.h"
+#include "tests/support/OtherProcessLock.h"
 
 namespace fs = std::filesystem;
 
@@ -30,57 +31,6 @@ std::string readAll(const fs::path& p) {
 
 void writeAll(const fs::path& p, const std::string& bytes) {
     std::ofstream(p, std::ios::binary) << bytes;
-}
-
-// A process of its own that holds a lock on a file until released; locks of
-// our own process never conflict with each other.
-class OtherProcessLock {
-public:
-    OtherProcessLock(const fs::path& file, short type) {
-        int ready[2], release[2];
-        if (pipe(ready) != 0 || pipe(release) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            // Only async-signal-safe calls in the child.
-            close(ready[0]);
-            close(release[1]);
-            int fd = open(file.c_str(), type == F_WRLCK ? O_RDWR : O_RDONLY);
-            struct flock fl {};
-            fl.l_type = type;
-            fl.l_whence = SEEK_SET;
-            char ok = (fd >= 0 && fcntl(fd, F_SETLK, &fl) == 0) ? 1 : 0;
-            (void)!write(ready[1], &ok, 1);
-            char c;
-            (void)!read(release[0], &c, 1);
-            _exit(0);
-        }
-        close(ready[1]);
-        close(release[0]);
-        release_ = release[1];
-        char ok = 0;
-        if (read(ready[0], &ok, 1) == 1) locked_ = ok == 1;
-        close(ready[0]);
-    }
-    ~OtherProcessLock() {
-        if (pid_ <= 0) return;
-        char c = 0;
-        (void)!write(release_, &c, 1);
-        close(release_);
-        int status;
-        waitpid(pid_, &status, 0);
-    }
-    bool locked() const { return locked_; }
-
-private:
-    pid_t pid_ = -1;
-    int release_ = -1;
-    bool locked_ = false;
-};
-
-// Whether another process could take the lock now (it takes and drops it).
-bool otherProcessCanLock(const fs::path& file, short type) {
-    OtherProcessLock probe(file, type);
-    return probe.locked();
 }
 
 // Runs an open in a process without root's privileges, so that permissions
