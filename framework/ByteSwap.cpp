@@ -1,49 +1,110 @@
 #include "framework/ByteSwap.h"
 
+#include <cstring>
 
 namespace {
 
-void reverse(uint8_t* p, size_t n) {
-    for (size_t i = 0, j = n - 1; i < j; ++i, --j) {
-        uint8_t t = p[i];
-        p[i] = p[j];
-        p[j] = t;
-    }
+// Reverses n bytes from one place to another (or in place).
+void reverseCopy(uint8_t* to, const uint8_t* from, size_t n) {
+    uint8_t field[16];
+    for (size_t i = 0; i < n; ++i) field[i] = from[n - 1 - i];
+    std::memcpy(to, field, n);
+}
+
+// One 16- or 32-bit field, reversed on its way from one place to another.
+template <class T>
+void swapCopy(uint8_t* to, const uint8_t* from) {
+    T v;
+    std::memcpy(&v, from, sizeof v);
+    if constexpr (sizeof(T) == 2)
+        v = __builtin_bswap16(v);
+    else
+        v = __builtin_bswap32(v);
+    std::memcpy(to, &v, sizeof v);
 }
 
 // Converts count fields of the given width, as many as lie wholly before the
-// limit; answers the new offset.
-size_t reverseFields(uint8_t* record, size_t offset, size_t limit, int count, size_t width) {
-    for (int i = 0; i < count; ++i) {
-        if (offset + width > limit) return limit;
-        reverse(record + offset, width);
-        offset += width;
+// limit; answers the new offset (the limit when a field did not fit, the bytes
+// of that field then copied as they are).
+template <size_t Width>
+size_t reverseFields(uint8_t* to, const uint8_t* from, size_t offset, size_t limit, int count) {
+    if (count <= 0) return offset;
+    if (static_cast<size_t>(count) * Width <= limit - offset) {
+        for (int i = 0; i < count; ++i, offset += Width) {
+            if constexpr (Width == 2)
+                swapCopy<uint16_t>(to + offset, from + offset);
+            else if constexpr (Width == 4)
+                swapCopy<uint32_t>(to + offset, from + offset);
+            else
+                reverseCopy(to + offset, from + offset, Width);
+        }
+        return offset;
     }
-    return offset;
+    size_t fit = (limit - offset) / Width;
+    size_t n = static_cast<size_t>(count) < fit ? static_cast<size_t>(count) : fit;
+    for (size_t i = 0; i < n; ++i, offset += Width) {
+        if constexpr (Width == 2)
+            swapCopy<uint16_t>(to + offset, from + offset);
+        else if constexpr (Width == 4)
+            swapCopy<uint32_t>(to + offset, from + offset);
+        else
+            reverseCopy(to + offset, from + offset, Width);
+    }
+    if (n == static_cast<size_t>(count)) return offset;
+    if (to != from) std::memmove(to + offset, from + offset, limit - offset);
+    return limit;
 }
 
-size_t skip(size_t offset, size_t limit, size_t bytes) {
-    return bytes > limit - offset ? limit : offset + bytes;
+size_t keep(uint8_t* to, const uint8_t* from, size_t offset, size_t limit, size_t bytes) {
+    size_t n = bytes > limit - offset ? limit - offset : bytes;
+    if (to != from) std::memmove(to + offset, from + offset, n);
+    return offset + n;
+}
+
+// Walks the descriptor over the bytes at from, writing the converted record to
+// to (which may be from itself), never at or beyond the limit. Answers the
+// offset just past the last byte described.
+size_t convert(uint8_t* to, const uint8_t* from, ConvertStr descriptor, size_t limit) {
+    size_t offset = 0;
+    const uint8_t* pair = descriptor;
+    do {
+        uint8_t code = pair[0];
+        uint8_t count = pair[1];
+        auto signedCount = static_cast<int8_t>(count);
+        // Tests in the order of how common the codes are: a jump table on the
+        // code mispredicts on nearly every pair of a mixed record.
+        uint8_t folded = code | 0x20;  // 'D' and 'd', 'L' and 'l', 'P' and 'p' alike
+        if (folded == 'd')
+            offset = reverseFields<2>(to, from, offset, limit, signedCount);
+        else if (folded == 'l')
+            offset = reverseFields<4>(to, from, offset, limit, signedCount);
+        else if (code == 'X')
+            offset = reverseFields<10>(to, from, offset, limit, signedCount);
+        else if (folded == 'p')
+            offset = keep(to, from, offset, limit, 4u * count);
+        else
+            offset = keep(to, from, offset, limit, count);
+        pair += 2;
+    } while (pair[0] != 0);
+    return offset;
 }
 
 }  // namespace
 
-int16_t ByteSwapINT16(int16_t value) {
-    auto u = static_cast<uint16_t>(value);
-    return static_cast<int16_t>(static_cast<uint16_t>((u >> 8) | (u << 8)));
+void ByteSwapINT16At(void* value) {
+    auto* p = static_cast<uint8_t*>(value);
+    swapCopy<uint16_t>(p, p);
 }
 
-void ByteSwapINT16At(void* value) { reverse(static_cast<uint8_t*>(value), 2); }
-
-int32_t ByteSwapINT32(int32_t value) {
-    auto u = static_cast<uint32_t>(value);
-    u = (u >> 24) | ((u >> 8) & 0x0000FF00u) | ((u << 8) & 0x00FF0000u) | (u << 24);
-    return static_cast<int32_t>(u);
+void ByteSwapINT32At(void* value) {
+    auto* p = static_cast<uint8_t*>(value);
+    swapCopy<uint32_t>(p, p);
 }
 
-void ByteSwapINT32At(void* value) { reverse(static_cast<uint8_t*>(value), 4); }
-
-void ByteSwapSANEExtended(void* value) { reverse(static_cast<uint8_t*>(value), 10); }
+void ByteSwapSANEExtended(void* value) {
+    auto* p = static_cast<uint8_t*>(value);
+    reverseCopy(p, p, 10);
+}
 
 void ByteSwapPoint(QDPoint* point) {
     point->v = ByteSwapINT16(point->v);
@@ -65,39 +126,18 @@ void _Swap2Bytes(uint8_t* a, uint8_t* b) {
 
 void* ByteSwapStructWithin(void* record, ConvertStr descriptor, size_t limit) {
     auto* bytes = static_cast<uint8_t*>(record);
-    size_t offset = 0;
-    const uint8_t* pair = descriptor;
-    do {
-        uint8_t code = pair[0];
-        uint8_t count = pair[1];
-        auto signedCount = static_cast<int8_t>(count);
-        switch (code) {
-        case 'D':
-        case 'd':
-            offset = reverseFields(bytes, offset, limit, signedCount, 2);
-            break;
-        case 'L':
-        case 'l':
-            offset = reverseFields(bytes, offset, limit, signedCount, 4);
-            break;
-        case 'X':
-            offset = reverseFields(bytes, offset, limit, signedCount, 10);
-            break;
-        case 'P':
-        case 'p':
-            offset = skip(offset, limit, 4u * count);
-            break;
-        default:
-            offset = skip(offset, limit, count);
-            break;
-        }
-        pair += 2;
-    } while (pair[0] != 0);
-    return bytes + offset;
+    return bytes + convert(bytes, bytes, descriptor, limit);
 }
 
 void* ByteSwapStruct(void* record, ConvertStr descriptor) {
     // A described record never exceeds 64 KB; the limit only keeps the
     // arithmetic simple.
     return ByteSwapStructWithin(record, descriptor, SIZE_MAX / 2);
+}
+
+void ByteSwapStructCopy(void* to, const void* from, size_t length, ConvertStr descriptor) {
+    auto* out = static_cast<uint8_t*>(to);
+    auto* in = static_cast<const uint8_t*>(from);
+    size_t described = convert(out, in, descriptor, length);
+    if (described < length) std::memcpy(out + described, in + described, length - described);
 }

@@ -19,9 +19,14 @@
 
 using ConvertStr = const uint8_t*;
 
-int16_t ByteSwapINT16(int16_t value);
+// Inline: the typed stream operations call these for every value.
+inline int16_t ByteSwapINT16(int16_t value) {
+    return static_cast<int16_t>(__builtin_bswap16(static_cast<uint16_t>(value)));
+}
+inline int32_t ByteSwapINT32(int32_t value) {
+    return static_cast<int32_t>(__builtin_bswap32(static_cast<uint32_t>(value)));
+}
 void ByteSwapINT16At(void* value);
-int32_t ByteSwapINT32(int32_t value);
 void ByteSwapINT32At(void* value);
 // Reverses the ten bytes of an extended real (byte i with byte 9 - i).
 void ByteSwapSANEExtended(void* value);
@@ -35,3 +40,6 @@ void* ByteSwapStruct(void* record, ConvertStr descriptor);
 // reach past the limit is left as it is. Answers the address just past the
 // last byte described, as far as the limit.
 void* ByteSwapStructWithin(void* record, ConvertStr descriptor, size_t limit);
+// Copies length bytes (the areas must not overlap), converting those the
+// descriptor describes on the way: the same result as a copy converted in place.
+void ByteSwapStructCopy(void* to, const void* from, size_t length, ConvertStr descriptor);
