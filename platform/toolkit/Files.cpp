@@ -83,8 +83,8 @@ std::string homeFolder() {
 
 std::string launchFolder() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        return std::string(data) + "/veltrane";
-    return homeFolder() + "/.local/share/veltrane";
+        return std::string(data).append("/veltrane");
+    return homeFolder().append("/.local/share/veltrane");
 }
 
 std::string parentOf(const std::string& path) {
@@ -121,7 +121,7 @@ bool folderOf(Client& c, UId path, bool forWriting, std::string& folder) {
     switch (path) {
     case ufile::kFolderBoot:
     case ufile::kFolderRoot:
-        folder = "/";
+        folder.assign(1, '/');
         return true;
     case ufile::kFolderSystem: {
         std::string dir = toolkit::windowsDirectory();
@@ -660,7 +660,9 @@ UId UFILECREATEUNIQUE(Client& c, UId path, const char* prefix, char* nameBuffer,
     if (!begin(c, "UFILECREATEUNIQUE")) return 0;
     std::string base = prefix ? prefix : "";
     std::string probe;
-    if (!resolve(c, path, (base + "XXXXXX").c_str(), true, probe)) return 0;
+    std::string pattern = base;
+    pattern.append(6, 'X');
+    if (!resolve(c, path, pattern.c_str(), true, probe)) return 0;
     if (!nameBuffer || size < base.size() + 7) {
         fail(c, ustatus::kFileNameTooLong, ENAMETOOLONG);
         return 0;
