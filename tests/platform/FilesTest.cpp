@@ -424,6 +424,27 @@ TEST_F(ToolkitFiles, RenameLinkDeleteAndUniqueFilesForSafeSaving) {
     UFILERELEASEPATH(c_, folder);
 }
 
+// A file system that refuses hard links, as some do.
+class NoLinksFileSystem : public toolkit::FileSystem {
+public:
+    int link(const char*, const char*) override {
+        errno = EPERM;
+        return -1;
+    }
+};
+
+TEST_F(ToolkitFiles, WhereLinksAreRefusedALinkIsACopy) {
+    writeAll(root_ / "doc", "contents");
+    NoLinksFileSystem noLinks;
+    toolkit::testing::setFileSystem(&noLinks);
+    EXPECT_TRUE(UFILELINK(c_, 0, path("doc").c_str(), path("copy").c_str()));
+    EXPECT_EQ(readAll(root_ / "copy"), "contents");
+    EXPECT_FALSE(UFILESAMEFILE(c_, 0, path("doc").c_str(), 0, path("copy").c_str()));
+    EXPECT_FALSE(UFILELINK(c_, 0, path("doc").c_str(), path("copy").c_str()));
+    EXPECT_EQ(c_.code, ustatus::kFileExists);
+    EXPECT_EQ(readAll(root_ / "copy"), "contents");
+}
+
 TEST_F(ToolkitFiles, SetLengthIsTheOnlyWayToShortenAFile) {
     writeAll(root_ / "doc", "0123456789");
     UId id = UFILEOPEN(c_, 0, path("doc").c_str(), ufile::kRead | ufile::kWrite);
