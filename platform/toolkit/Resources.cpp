@@ -5,6 +5,8 @@
 //                       written in UTF-8 and served as cp1252
 //   maps/<id>.json      message map: an array of rows [first, second, list, entry]
 //   patterns/<id>.bin   the pattern list, served byte for byte
+//   layouts/<id>.json   layouts (LayoutReader.h), reached through packs
+//   icons/<id>.png      icons, reached through packs
 //
 // Byte resources (URESLOAD) are found through kByteTypes: a type, its folder
 // and file ending, and the conversion from the source to the bytes the
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/LayoutReader.h"
 #include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/internal/Cp1252.h"
 
@@ -148,6 +151,18 @@ Loaded<Bytes> readBytes(int32_t type, int32_t id) {
     return out;
 }
 
+// The sources packs stand for: a type and where its sources live.
+struct PackType {
+    int32_t type;
+    const char* folder;
+    const char* ending;
+};
+
+constexpr PackType kPackTypes[] = {
+    {urestype::Layout, "layouts", ".json"},
+    {urestype::Icon, "icons", ".png"},
+};
+
 struct LoadedResource {
     std::shared_ptr<const Bytes> bytes;
     int locks = 0;
@@ -159,6 +174,9 @@ struct ResState {
     // Sources are read once per run; what they give does not change.
     std::map<int32_t, Loaded<std::vector<std::string>>> stringLists;
     std::map<std::pair<int32_t, int32_t>, Loaded<Bytes>> byteResources;
+    // Packs are interned: one id per (type, id) for as long as resources run.
+    std::map<std::pair<int32_t, int32_t>, UId> packIds;
+    std::unordered_map<UId, std::pair<int32_t, int32_t>> packs;
     bool stopHookSet = false;
 };
 
@@ -175,8 +193,11 @@ void ensureStopHook() {
         ResState& s = res();
         for (UId id : s.files) releaseId(id);
         for (auto& [id, loaded] : s.resources) releaseId(id);
+        for (auto& [id, what] : s.packs) releaseId(id);
         s.files.clear();
         s.resources.clear();
+        s.packs.clear();
+        s.packIds.clear();
         s.stopHookSet = false;
     });
 }
@@ -209,18 +230,35 @@ bool checkResourceFile(Client& c, UId file) {
     return true;
 }
 
+bool readResourceSource(const std::string& relative, std::string& out) {
+    auto source = readSource(QString::fromStdString(relative));
+    if (!source) return false;
+    out.assign(source->constData(), static_cast<size_t>(source->size()));
+    return true;
+}
+
+bool packContents(UId pack, int32_t& type, int32_t& id) {
+    auto it = res().packs.find(pack);
+    if (it == res().packs.end()) return false;
+    type = it->second.first;
+    id = it->second.second;
+    return true;
+}
+
 namespace testing {
 
 void setResourceSource(const std::string& relative, const std::string& text) {
     replacedSources()[QString::fromStdString(relative)] = QByteArray::fromStdString(text);
     res().stringLists.clear();
     res().byteResources.clear();
+    forgetLayouts();
 }
 
 void clearResourceSources() {
     replacedSources().clear();
     res().stringLists.clear();
     res().byteResources.clear();
+    forgetLayouts();
 }
 
 }  // namespace testing
@@ -271,6 +309,31 @@ int URESGETINDSTR(Client& c, UId file, int32_t list, int32_t index, char* buffer
     std::memcpy(buffer, s.data(), n);
     buffer[n] = '\0';
     return static_cast<int>(n);
+}
+
+UId URESCREATEPACK(Client& c, UId file, int32_t type, int32_t id) {
+    toolkit::clearStatus(c);
+    if (!toolkit::checkResourceFile(c, file)) return 0;
+    if (toolkit::injectedFailure(c, "URESCREATEPACK", ucomp::Resources)) return 0;
+    auto& r = toolkit::res();
+    auto key = std::make_pair(type, id);
+    auto known = r.packIds.find(key);
+    if (known != r.packIds.end()) return known->second;
+    for (const toolkit::PackType& t : toolkit::kPackTypes) {
+        if (t.type != type) continue;
+        if (!toolkit::readSource(QStringLiteral("%1/%2%3").arg(t.folder).arg(id).arg(t.ending))) break;
+        UId pack = toolkit::allocateId(toolkit::IdKind::Pack);
+        r.packIds.emplace(key, pack);
+        r.packs.emplace(pack, key);
+        return pack;
+    }
+    toolkit::setStatus(c, ustatus::kResNotFound, ucomp::Resources);
+    return 0;
+}
+
+void URESRELEASEPACK(Client& c, UId pack) {
+    toolkit::clearStatus(c);
+    toolkit::requireStarted(c, ucomp::Resources);
 }
 
 UId URESLOAD(Client& c, UId file, int32_t flags, int32_t type, int32_t id, int32_t options) {

@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/toolkit/Types.h"
 
 // Resource types.
 namespace urestype {
-enum : int32_t { StringList = 263, PatternList = 987, MessageMap = 1881 };
+enum : int32_t { Icon = 3, StringList = 263, Layout = 264, PatternList = 987, MessageMap = 1881 };
 }
 
 // Opens the running module's resources; every open gives a new id on the one
@@ -22,6 +23,13 @@ void URESCLOSE(Client& c, UId file, int32_t flags);
 // length. 3073 when there is no such list, 3074 no such entry, 3075 a bad
 // file; on a miss the buffer is empty.
 int URESGETINDSTR(Client& c, UId file, int32_t list, int32_t index, char* buffer, int max);
+
+// A pack standing for the resource (type, id) in creation records and
+// UINSTLOAD: layouts (264) and icons (3). The same (type, id) gives the same
+// pack for the whole run. 3073 when there is no such resource.
+UId URESCREATEPACK(Client& c, UId file, int32_t type, int32_t id);
+// Accepted; packs stay interned.
+void URESRELEASEPACK(Client& c, UId pack);
 
 // Loads the resource (type, id) as bytes: message maps (1881) in the layout
 // u32 row count, then rows of s32 first, s32 second, u32 list, u32 entry, all
@@ -39,4 +47,9 @@ namespace toolkit {
 // For the stand-in's other resource calls (layouts, packs, cursors): true
 // when file is an open resource file; otherwise sets 3075.
 bool checkResourceFile(Client& c, UId file);
+// The source text at that path under resources/ (a test's replacement when
+// it set one); false when there is none.
+bool readResourceSource(const std::string& relative, std::string& out);
+// The (type, id) a pack stands for; false for a stale or unknown pack.
+bool packContents(UId pack, int32_t& type, int32_t& id);
 }  // namespace toolkit
