@@ -57,4 +57,35 @@ int pressPrintCancel();
 void setResourceSource(const std::string& relative, const std::string& text);
 void clearResourceSources();
 
+// Moves the test clock on (VELTRANE_CLOCK=manual or step:N).
+void advanceClock(uint32_t ms);
+
+// The modifier state UKEYGETMODIFIERS answers (0x01 Alt, 0x02 Ctrl, 0x10
+// Shift) until clearModifiers; the pointer position UPNTRGETPOS answers.
+void setModifiers(int32_t mask);
+void clearModifiers();
+void setPointer(int16_t x, int16_t y);
+
+// What GetFreeSystemResources answers from now on; -1 goes back to
+// VELTRANE_FREE_RESOURCES.
+void setFreeResources(int percent);
+
+// The cursor last set on a window or the application (attribute 20).
+uint32_t lastCursor(uint32_t inst);
+
+// Synthetic input delivered to a window's content widget through Qt's own
+// event handling, as a real key or mouse event would be (Qt key, button and
+// modifier values).
+enum class MouseKind { Press, Release, Double, Move };
+bool injectKey(uint32_t inst, int qtKey, int qtModifiers, const char* text, bool press, bool autoRepeat = false);
+bool injectMouse(uint32_t inst, MouseKind kind, int x, int y, int qtButton, int qtButtons, int qtModifiers);
+// A click on the window's close box.
+bool closeBox(uint32_t inst);
+
+// A window's backing image: its size, one pixel (0xAARRGGBB, 0 outside) and
+// every pixel row by row.
+bool imageSize(uint32_t inst, int* width, int* height);
+uint32_t pixelAt(uint32_t inst, int x, int y);
+bool imageBytes(uint32_t inst, std::vector<uint32_t>* pixels);
+
 }  // namespace toolkit::testing

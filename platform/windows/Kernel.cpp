@@ -4,8 +4,11 @@
 
 #include "platform/windows/Kernel.h"
 
+#include <cstdlib>
+
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Memory.h"
+#include "platform/toolkit/TestSeams.h"
 
 namespace {
 
@@ -13,6 +16,8 @@ Client& kernelClient() {
     static Client c;
     return c;
 }
+
+int gTestFreeResources = -1;
 
 bool isGlobal(HGLOBAL h) { return h != 0 && toolkit::memLockCount(h) >= 0; }
 
@@ -56,3 +61,18 @@ uint16_t GlobalFlags(HGLOBAL h) {
     int locks = toolkit::memLockCount(h);
     return static_cast<uint16_t>(locks > 0xFF ? 0xFF : locks);
 }
+
+UINT GetFreeSystemResources(UINT kind) {
+    (void)kind;
+    if (gTestFreeResources >= 0) return static_cast<UINT>(gTestFreeResources);
+    const char* v = std::getenv("VELTRANE_FREE_RESOURCES");
+    if (!v || !*v) return 100;
+    char* end = nullptr;
+    long n = std::strtol(v, &end, 10);
+    if (end == v) return 100;
+    return static_cast<UINT>(n < 0 ? 0 : n > 100 ? 100 : n);
+}
+
+namespace toolkit::testing {
+void setFreeResources(int percent) { gTestFreeResources = percent < 0 ? -1 : percent > 100 ? 100 : percent; }
+}  // namespace toolkit::testing

@@ -14,3 +14,7 @@ bool GlobalUnlock(HGLOBAL h);                                  // true while sti
 HGLOBAL GlobalFree(HGLOBAL h);                                 // 0 on success, else h
 uint32_t GlobalSize(HGLOBAL h);                                // 0 for a bad handle
 uint16_t GlobalFlags(HGLOBAL h);                               // low byte: lock count
+
+// Free system resources in per cent (any kind answers the same): the figure
+// of VELTRANE_FREE_RESOURCES (0 to 100, default 100), or the test's.
+UINT GetFreeSystemResources(UINT kind);

@@ -4,13 +4,25 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <unordered_map>
 
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/Transcript.h"
+#include "platform/toolkit/internal/WindowParts.h"
 
 namespace {
 int gBeeps = 0;
+
+LRESULT placeholderProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+// The procedures installed on windows; a window not listed has the placeholder.
+std::unordered_map<HWND, WNDPROC>& windowProcs() {
+    static auto* procs = new std::unordered_map<HWND, WNDPROC>;
+    return *procs;
+}
+
+bool isWindow(HWND hwnd) { return toolkit::framePart(toolkit::findInstance(hwnd)) != nullptr; }
 }
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
@@ -25,6 +37,23 @@ BOOL MessageBeep(UINT type) {
     std::snprintf(typeText, sizeof typeText, "0x%X", static_cast<unsigned>(type));
     toolkit::transcriptLine({"beep", typeText});
     return TRUE;
+}
+
+LONG_PTR GetWindowLong(HWND hwnd, int index) {
+    if (index != GWL_WNDPROC || !isWindow(hwnd)) return 0;
+    auto it = windowProcs().find(hwnd);
+    return reinterpret_cast<LONG_PTR>(it == windowProcs().end() ? &placeholderProc : it->second);
+}
+
+LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
+    if (index != GWL_WNDPROC || !isWindow(hwnd)) return 0;
+    LONG_PTR old = GetWindowLong(hwnd, index);
+    windowProcs()[hwnd] = reinterpret_cast<WNDPROC>(value);
+    return old;
+}
+
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return proc ? proc(hwnd, msg, wParam, lParam) : 0;
 }
 
 namespace toolkit::testing {

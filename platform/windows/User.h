@@ -11,3 +11,12 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 // Sounds the system beep (0 the default beep, 0x10 the stop sound; every type
 // sounds the same), counts it and writes "beep" with its type to the transcript.
 BOOL MessageBeep(UINT type);
+
+// The window procedure of a window or the application's main window (index
+// GWL_WNDPROC; every other index answers 0). A window starts with a
+// placeholder procedure of ours that answers 0; the procedure installed is
+// kept and handed back, never called by the stand-in (no settings-change
+// message exists here). A stale window answers 0 and stores nothing.
+LONG_PTR GetWindowLong(HWND hwnd, int index);
+LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value);
+LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -10,6 +10,13 @@ using HWND = uint32_t;
 using UINT = uint16_t;       // 16 bits, as the program was written for
 using BOOL = int;
 using LPCSTR = const char*;
+using LPSTR = char*;
+// Message parameters and results are pointer-sized: this is a 64-bit program.
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+using LONG_PTR = intptr_t;
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 constexpr BOOL FALSE = 0;
 constexpr BOOL TRUE = 1;
@@ -20,3 +27,9 @@ constexpr uint16_t GMEM_ZEROINIT = 0x0040;
 // GlobalFlags: the low byte is the lock count; this bit marks a bad handle.
 constexpr uint16_t GMEM_LOCKCOUNT = 0x00FF;
 constexpr uint16_t GMEM_INVALID_HANDLE = 0x8000;
+
+// Window longs.
+constexpr int GWL_WNDPROC = -4;
+
+// Window messages.
+constexpr UINT WM_WININICHANGE = 0x001A;
