@@ -69,16 +69,12 @@ public:
     uint32_t native(const Instance& self) const override { return self.id; }
 
     void activateOnScreen() override {
-        if (!main) return;
-        main->raise();
-        main->activateWindow();
+        if (main) main->activateWindow();
     }
 
     void hide() override {
-        bool saved = performing;
-        performing = true;
+        HoldPlatformReports hold;
         if (main) main->hide();
-        performing = saved;
     }
 
     void release() override {
@@ -92,9 +88,17 @@ public:
 
     bool perform(Client& c, Instance& self, UMsg& msg, intptr_t& result, Notify how) override {
         if (msg.type == 1232) {
-            if (area && msg.p1 == 1) area->tileSubWindows();
-            if (area && msg.p1 == 2) area->cascadeSubWindows();
+            {
+                HoldPlatformReports hold;
+                if (area && msg.p1 == 1) area->tileSubWindows();
+                if (area && msg.p1 == 2) area->cascadeSubWindows();
+            }
             result = 1;
+            // Every document window may have moved.
+            std::vector<UId> windows = self.children;
+            for (UId w : windows) {
+                if (FramePart* f = framePart(findInstance(w))) f->notifyChanges(how);
+            }
             return true;
         }
         return performFrameRequest(c, self, msg, result, how);
@@ -126,7 +130,7 @@ AppPart* appPart(UId inst) {
 
 void onAppGeometry(UId inst) {
     AppPart* a = appPart(inst);
-    if (!a || a->performing) return;
+    if (!a || platformReportsHeld()) return;
     a->notifyChanges(Notify::Queued);
 }
 

@@ -57,14 +57,12 @@ URect toURect(const QRect& r) {
     return URect{clamp16(r.left()), clamp16(r.top()), clamp16(r.left() + r.width()), clamp16(r.top() + r.height())};
 }
 
-// Sets the frame's performing flag for the length of a request.
-struct Performing {
-    FramePart& part;
-    bool saved;
-    explicit Performing(FramePart& p) : part(p), saved(p.performing) { p.performing = true; }
-    ~Performing() { part.performing = saved; }
-};
+int gHeld = 0;
 }  // namespace
+
+HoldPlatformReports::HoldPlatformReports() { ++gHeld; }
+HoldPlatformReports::~HoldPlatformReports() { --gHeld; }
+bool platformReportsHeld() { return gHeld > 0; }
 
 FramePart* framePart(Instance* node) {
     if (!node || node->life == Instance::Life::Dead || !node->part) return nullptr;
@@ -135,7 +133,7 @@ bool FramePart::performFrameRequest(Client& c, Instance& self, UMsg& msg, intptr
         const bool show = msg.p1 != 0;
         const bool activate = show && (msg.type == 1224 || msg.p2 == 1);
         {
-            Performing p(*this);
+            HoldPlatformReports hold;
             if (outer) outer->setVisible(show);
             settleLayouts(outer);
             if (activate) activateOnScreen();
@@ -152,7 +150,7 @@ bool FramePart::performFrameRequest(Client& c, Instance& self, UMsg& msg, intptr
     }
     case 1228: {
         {
-            Performing p(*this);
+            HoldPlatformReports hold;
             QPoint to(UPointX(msg.p1), UPointY(msg.p1));
             if (outer) outer->move(outer->isWindow() ? to + parentOrigin() : to);
             settleLayouts(outer);
@@ -163,7 +161,7 @@ bool FramePart::performFrameRequest(Client& c, Instance& self, UMsg& msg, intptr
     }
     case 1229: {
         {
-            Performing p(*this);
+            HoldPlatformReports hold;
             if (outer && msg.p2 == 3) {
                 outer->resize(std::max<int>(0, UPointX(msg.p1)), std::max<int>(0, UPointY(msg.p1)));
             } else if (outer) {
@@ -262,7 +260,15 @@ QPoint contentOriginOnScreen(UId inst) {
 
 void settleLayouts(QWidget* widget) {
     if (!widget) return;
-    if (QLayout* layout = widget->layout()) layout->activate();
+    // A hidden sub-window places its widget only when it is next shown:
+    // place it now, inside the frame's decorations.
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(widget)) {
+        if (QWidget* inner = sub->widget()) inner->setGeometry(sub->contentsRect());
+    }
+    if (QLayout* layout = widget->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
     for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) settleLayouts(child);
 }
 
@@ -572,8 +578,8 @@ public:
 
     void activateOnScreen() override {
         if (!outer) return;
-        outer->raise();
         if (auto* sub = qobject_cast<QMdiSubWindow*>(outer.data())) {
+            sub->raise();
             if (QMdiArea* area = sub->mdiArea()) area->setActiveSubWindow(sub);
         } else {
             outer->activateWindow();
@@ -586,7 +592,7 @@ public:
     }
 
     void hide() override {
-        Performing p(*this);
+        HoldPlatformReports hold;
         if (outer) outer->hide();
     }
 
@@ -817,13 +823,13 @@ void ContentWidget::resizeEvent(QResizeEvent*) {
 
 void onPlatformGeometry(UId inst) {
     WindowPart* w = windowPart(inst);
-    if (!w || w->performing) return;
+    if (!w || platformReportsHeld()) return;
     w->notifyChanges(Notify::Queued);
 }
 
 void onPlatformActivation(UId inst, bool active) {
     WindowPart* w = windowPart(inst);
-    if (!w || w->performing) return;
+    if (!w || platformReportsHeld()) return;
     if (active) {
         setActiveWindow(inst, Notify::Queued);
     } else if (activeWindow() == inst) {
@@ -921,7 +927,7 @@ std::unique_ptr<InstancePart> makeWindow(Client& c, Instance& self, const UInstR
     }
     w.takeStateAsNotified();
     if (create->style & (uwndstyle::Visible | uwndstyle::VisibleToo)) {
-        Performing p(w);
+        HoldPlatformReports hold;
         w.outer->show();
         settleLayouts(w.outer);
         w.takeStateAsNotified();

@@ -56,16 +56,22 @@ public:
     Attr getFrameAttr(Client& c, int32_t attr, void* buffer, int32_t size);
     Attr setFrameAttr(Client& c, int32_t attr, const void* buffer, int32_t size);
 
-    // While the stand-in performs a request, the platform's own reports of
-    // the same changes are not queued: the request tells the chain itself.
-    bool performing = false;
-
 protected:
     bool notifiedActive_ = false;
     QPoint notifiedPos_;
     QSize notifiedSize_;
     int32_t notifiedKind_ = 0;
 };
+
+// While the stand-in performs a request, the platform's own reports of the
+// changes it causes are not queued: the request tells the chains itself.
+struct HoldPlatformReports {
+    HoldPlatformReports();
+    ~HoldPlatformReports();
+    HoldPlatformReports(const HoldPlatformReports&) = delete;
+    HoldPlatformReports& operator=(const HoldPlatformReports&) = delete;
+};
+bool platformReportsHeld();
 
 // The frame part of an instance, or null.
 FramePart* framePart(Instance* node);
