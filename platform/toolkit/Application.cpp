@@ -16,6 +16,7 @@
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Instances.h"
+#include "platform/toolkit/Resources.h"
 #include "platform/toolkit/Windows.h"
 #include "platform/toolkit/internal/Cp1252.h"
 #include "platform/toolkit/internal/InstanceTree.h"
@@ -143,7 +144,9 @@ std::unique_ptr<InstancePart> makeApplication(Client& c, Instance& self, const U
         setStatus(c, ustatus::kInstWrongComponent, ucomp::Instances);
         return nullptr;
     }
-    if (create->menuBarPack != 0 && idKind(create->menuBarPack) != IdKind::Pack) {
+    int32_t packType = 0, packId = 0;
+    if (create->menuBarPack != 0 &&
+        !(packContents(create->menuBarPack, packType, packId) && packType == urestype::Layout)) {
         setStatus(c, ustatus::kResNotFound, ucomp::Resources);
         return nullptr;
     }
