@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
@@ -51,12 +52,14 @@
 #include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/Transcript.h"
 #include "platform/toolkit/internal/Cp1252.h"
+#include "platform/toolkit/internal/Grafs.h"
 
 namespace {
 
 constexpr int kPdfDpi = 288;          // a whole 4 device pixels per point
 constexpr int kMaxDevice = 32767;     // device coordinates are 16-bit
 constexpr double kMaxPaperPoints = 14400;  // 200 inches: larger setups are refused
+constexpr int64_t kMaxPagePixels = 64 * 1024 * 1024;  // a page image of at most 256 MiB
 
 // Writes at most size - 1 bytes of the cp1252 text and the terminator.
 void copyProgramText(const QString& text, char* out, int size) {
@@ -69,31 +72,34 @@ void copyProgramText(const QString& text, char* out, int size) {
 // ---------------------------------------------------------------------------
 // Grafs. The printer's measuring contexts and print documents are grafs of the
 // graphics component; these are the only places printing makes or drops one.
+// A graf's resolution travels as its surface's dots per metre.
 
-std::map<UId, int>& printGrafs() {
-    static auto* grafs = new std::map<UId, int>;
-    return *grafs;
+void setImageDpi(QImage& image, int dpiX, int dpiY) {
+    image.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / 0.0254)));
+    image.setDotsPerMeterY(static_cast<int>(std::lround(dpiY / 0.0254)));
 }
 
-UId openMeasuringGraf(Client& c, int dpiX, int dpiY) {
-    (void)c;
-    UId id = toolkit::allocateId(toolkit::IdKind::Graf);
-    printGrafs()[id] = dpiX;
-    (void)dpiY;
-    return id;
+// A measuring graf: a 1 x 1 scratch image at the device's resolution.
+UId openMeasuringGraf(int dpiX, int dpiY) {
+    auto g = std::make_unique<toolkit::Graf>();
+    g->ownImage = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
+    g->ownImage->fill(Qt::white);
+    setImageDpi(*g->ownImage, dpiX, dpiY);
+    g->image = g->ownImage.get();
+    g->baseClip = g->clip = QRegion(0, 0, 1, 1);
+    return toolkit::openGraf(std::move(g));
 }
 
-UId openPrintGraf(Client& c, QPainter* painter, int width, int height, int dpiX, int dpiY) {
-    (void)c, (void)painter, (void)width, (void)height, (void)dpiY;
-    UId id = toolkit::allocateId(toolkit::IdKind::Graf);
-    printGrafs()[id] = dpiX;
-    return id;
+// A print document's graf draws into the page image, whose device origin is
+// the printable area's top-left; each finished page is placed on the output.
+UId openPrintGraf(QImage* page) {
+    auto g = std::make_unique<toolkit::Graf>();
+    g->image = page;
+    g->baseClip = g->clip = QRegion(page->rect());
+    return toolkit::openGraf(std::move(g));
 }
 
-void closePrintGraf(UId graf) {
-    printGrafs().erase(graf);
-    toolkit::releaseId(graf);
-}
+void closePrintGraf(UId graf) { toolkit::closeGraf(graf); }
 
 // ---------------------------------------------------------------------------
 // 1. Devices
@@ -192,6 +198,7 @@ struct PrintDocument {
     std::unique_ptr<QPdfWriter> writer;
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QPainter> painter;
+    QImage page;                        // what the graf draws, placed at each page's end
     std::unique_ptr<QWidget> cancelBox;
     QPushButton* cancelButton = nullptr;  // inside cancelBox
     UId graf = 0;
@@ -317,7 +324,7 @@ UId UPRGETCONTEXT(Client& c, UId device) {
         return 0;
     }
     int dpi = fittingDpi(d->dpi, d->layout);
-    return openMeasuringGraf(c, dpi, dpi);
+    return openMeasuringGraf(dpi, dpi);
 }
 
 bool UPRVALIDATE(Client& c, UId session, int32_t) {
@@ -774,17 +781,20 @@ UId UPRSTARTDOC(Client& c, UId session, const char* jobName, int32_t, int16_t fl
         return 0;
     }
     QRectF paint = s->layout.paintRect(QPageLayout::Point);
-    d->graf = openPrintGraf(c, d->painter.get(), toDevice(paint.width(), dpi),
-                                               toDevice(paint.height(), dpi), dpi, dpi);
-    if (!d->graf) {
-        int16_t code = c.code, detail = c.detail, component = c.component;
+    const int width = std::clamp(toDevice(paint.width(), dpi), 1, kMaxDevice);
+    const int height = std::clamp(toDevice(paint.height(), dpi), 1, kMaxDevice);
+    if (static_cast<int64_t>(width) * height <= kMaxPagePixels)
+        d->page = QImage(width, height, QImage::Format_RGB32);
+    if (d->page.isNull()) {
         s->doc = std::move(d);
         discardDocument(*s);
         s->docState = DocState::None;
-        toolkit::setStatus(c, code ? code : ustatus::kPrCannotWrite,
-                           code ? component : static_cast<int16_t>(ucomp::Printing), detail);
+        toolkit::setStatus(c, ustatus::kGrafCannotMake, ucomp::Graphics);
         return 0;
     }
+    setImageDpi(d->page, dpi, dpi);
+    d->page.fill(Qt::white);
+    d->graf = openPrintGraf(&d->page);
     if (flags == 0 && !printToFile()) {
         auto box = std::make_unique<QWidget>(nullptr, Qt::Dialog);
         box->setWindowTitle(QStringLiteral("Printing"));
@@ -824,6 +834,7 @@ bool UPRSTARTPAGE(Client& c, UId session, URect* band) {
     }
     ++d.pages;
     d.pageOpen = true;
+    d.page.fill(Qt::white);
     const int dpi = sessionDpi(*s);
     QRectF paint = s->layout.paintRect(QPageLayout::Point);
     if (band)
@@ -858,8 +869,10 @@ bool UPRENDPAGE(Client& c, UId session) {
         fail(c, ustatus::kPrOrder);
         return false;
     }
-    s->doc->pageOpen = false;
-    if (deviceFailed(*s->doc)) {
+    PrintDocument& d = *s->doc;
+    d.pageOpen = false;
+    d.painter->drawImage(QPoint(0, 0), d.page);
+    if (deviceFailed(d)) {
         fail(c, ustatus::kPrDeviceFailed);
         return false;
     }

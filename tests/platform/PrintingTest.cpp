@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Memory.h"
 #include "platform/toolkit/TestSeams.h"
 #include "tests/support/SeamFiles.h"
@@ -327,6 +328,63 @@ TEST_F(PrintingTest, PrintToFileWritesEachJobToItsNumberedFile) {
     EXPECT_EQ(n2, n1 + 1);
 }
 
+// A grey page of the PDF rendered by pdftoppm at 18 dots per inch.
+struct Rendered {
+    int width = 0, height = 0;
+    std::vector<unsigned char> grey;
+    int at(int x, int y) const { return grey[static_cast<size_t>(y) * width + x]; }
+};
+
+Rendered renderPage(const fs::path& pdf, int page, const fs::path& folder) {
+    Rendered r;
+    fs::path stem = folder / "render";
+    std::string command = "pdftoppm -r 18 -gray -singlefile -f " + std::to_string(page) + " -l " +
+                          std::to_string(page) + " '" + pdf.string() + "' '" + stem.string() + "'";
+    if (std::system(command.c_str()) != 0) return r;
+    FILE* f = std::fopen((stem.string() + ".pgm").c_str(), "rb");
+    if (!f) return r;
+    int maxval = 0;
+    if (std::fscanf(f, "P5 %d %d %d", &r.width, &r.height, &maxval) == 3 && std::fgetc(f) != EOF) {
+        r.grey.resize(static_cast<size_t>(r.width) * r.height);
+        if (std::fread(r.grey.data(), 1, r.grey.size(), f) != r.grey.size()) r.grey.clear();
+    }
+    std::fclose(f);
+    fs::remove(stem.string() + ".pgm");
+    return r;
+}
+
+TEST_F(PrintingTest, DrawingOnThePrintGrafReachesItsPageOnly) {
+    setenv("VELTRANE_PRINT_TO", (dir_ / "drawn.pdf").c_str(), 1);
+    UId graf = UPRSTARTDOC(c_, session_, "Chart", 0, 4);
+    ASSERT_NE(graf, 0u);
+    URect band;
+    ASSERT_TRUE(UPRSTARTPAGE(c_, session_, &band));
+    // The top-left quarter of the printable area, in device units.
+    URect quarter{0, 0, static_cast<int16_t>(band.right / 2), static_cast<int16_t>(band.bottom / 2)};
+    ASSERT_TRUE(UGRAFDRAWRECT(c_, graf, &quarter, 32));
+    ASSERT_TRUE(UPRENDPAGE(c_, session_));
+    ASSERT_TRUE(UPRSTARTPAGE(c_, session_, &band));
+    ASSERT_TRUE(UPRENDPAGE(c_, session_));
+    ASSERT_TRUE(UPRENDDOC(c_, session_));
+    // The graf went with its document.
+    EXPECT_FALSE(UGRAFDRAWRECT(c_, graf, &quarter, 32));
+    EXPECT_EQ(c_.code, ustatus::kGrafBadId);
+
+    fs::path scratch = dir_ / "scratch";
+    fs::create_directory(scratch);
+    Rendered first = renderPage(dir_ / "drawn.pdf", 1, scratch);
+    Rendered second = renderPage(dir_ / "drawn.pdf", 2, scratch);
+    ASSERT_EQ(first.width, 153);  // 8.5 inches at 18 dots
+    ASSERT_EQ(first.height, 198);
+    ASSERT_EQ(second.width, 153);
+    // The printable area starts 30 and 31 points in (7.5 and 7.75 dots).
+    EXPECT_GT(first.at(3, 3), 200);     // the margin stays white
+    EXPECT_LT(first.at(30, 40), 60);    // inside the quarter
+    EXPECT_LT(first.at(9, 10), 60);     // near the printable area's corner
+    EXPECT_GT(first.at(100, 150), 200); // outside the quarter
+    EXPECT_GT(second.at(30, 40), 200);  // a fresh page
+}
+
 TEST_F(PrintingTest, PageSizeOfThePdfFollowsTheSetup) {
     setenv("VELTRANE_PRINT_TO", (dir_ / "a4.pdf").c_str(), 1);
     std::vector<unsigned char> blob = saved();
@@ -603,11 +661,17 @@ TEST_F(PrintingTest, ScriptedDeviceChoice) {
                                     {"device", "cancel"}}));
 }
 
-TEST_F(PrintingTest, MeasuringContextForEveryDevice) {
-    EXPECT_NE(UPRGETCONTEXT(c_, kUPrPdfDevice), 0u);
-    EXPECT_EQ(c_.code, 0);
-    EXPECT_NE(UPRGETCONTEXT(c_, kUPrDefaultDevice), 0u);
-    EXPECT_EQ(c_.code, 0);
+TEST_F(PrintingTest, MeasuringContextIsInDeviceUnits) {
+    for (UId device : {kUPrPdfDevice, kUPrDefaultDevice}) {
+        UId graf = UPRGETCONTEXT(c_, device);
+        ASSERT_NE(graf, 0u);
+        EXPECT_EQ(c_.code, 0);
+        UGrafCoords coords{-1, 0, 0};
+        ASSERT_TRUE(UGRAFGETATTRS(c_, graf, 0, ugrafattr::Coords, 7, &coords));
+        EXPECT_EQ(coords.mode, 0);
+        EXPECT_EQ(coords.hScale, 0x10000);
+        EXPECT_EQ(coords.vScale, 0x10000);
+    }
 }
 
 }  // namespace
