@@ -15,6 +15,7 @@
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/LayoutReader.h"
+#include "platform/toolkit/Menus.h"
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/Resources.h"
 #include "platform/toolkit/Windows.h"
@@ -49,8 +50,13 @@ struct Registry {
     std::map<LayoutKind, LayoutBuilder> builders{
         {LayoutKind::Window, buildWindow},
         {LayoutKind::Dialog, buildWindow},
+        {LayoutKind::MenuBar, buildLayoutMenu},
+        {LayoutKind::Menu, buildLayoutMenu},
     };
-    std::map<LayoutKind, LayoutElementAdder> adders;
+    std::map<LayoutKind, LayoutElementAdder> adders{
+        {LayoutKind::MenuBar, addLayoutMenuElement},
+        {LayoutKind::Menu, addLayoutMenuElement},
+    };
 };
 
 Registry& registry() {
@@ -130,13 +136,9 @@ public:
     }
 
     // The created message to every new instance, top down in layout order.
-    void announce() {
-        for (const Built& b : built_) {
-            if (!findInstance(b.inst)) continue;
-            UMsg msg;
-            fillMessage(msg, b.inst, umsg::Created, 0, 0, 0);
-            runChain(b.inst, msg);
-        }
+    void announce(Notify how) {
+        for (const Built& b : built_)
+            if (findInstance(b.inst)) notify(how, b.inst, umsg::Created, 0, 0, 0);
     }
 
 private:
@@ -163,11 +165,9 @@ void registerLayoutElementAdder(LayoutKind parentKind, LayoutElementAdder add) {
 
 }  // namespace toolkit
 
-UId UINSTLOAD(Client& c, UId parent, UId pack, const UFilterRec* filter, int32_t reserved) {
-    (void)reserved;
-    toolkit::clearStatus(c);
-    if (!toolkit::requireStarted(c, ucomp::Instances)) return 0;
-    if (toolkit::injectedFailure(c, "UINSTLOAD", ucomp::Instances)) return 0;
+namespace toolkit {
+
+UId loadLayout(Client& c, UId parent, UId pack, const UFilterRec* filter, Notify how) {
     int32_t type = 0, id = 0;
     if (!toolkit::packContents(pack, type, id)) {
         toolkit::setStatus(c, ustatus::kResBadId, ucomp::Instances);
@@ -204,11 +204,21 @@ UId UINSTLOAD(Client& c, UId parent, UId pack, const UFilterRec* filter, int32_t
         return 0;
     }
     loader.installFilters(top, filter);
-    loader.announce();
+    loader.announce(how);
     toolkit::clearStatus(c);
     if (!toolkit::findInstance(top)) {
         toolkit::setStatus(c, ustatus::kInstBadId, ucomp::Instances);
         return 0;
     }
     return top;
+}
+
+}  // namespace toolkit
+
+UId UINSTLOAD(Client& c, UId parent, UId pack, const UFilterRec* filter, int32_t reserved) {
+    (void)reserved;
+    toolkit::clearStatus(c);
+    if (!toolkit::requireStarted(c, ucomp::Instances)) return 0;
+    if (toolkit::injectedFailure(c, "UINSTLOAD", ucomp::Instances)) return 0;
+    return toolkit::loadLayout(c, parent, pack, filter, toolkit::Notify::Now);
 }

@@ -25,6 +25,12 @@ namespace toolkit {
 
 struct LayoutItem;
 enum class LayoutKind : uint8_t;
+enum class Notify;
+
+// UINSTLOAD for the stand-in's own components, with the created messages
+// delivered now or queued (for a tree built inside a call that must send
+// nothing).
+UId loadLayout(Client& c, UId parent, UId pack, const UFilterRec* filter, Notify how);
 
 // Builds one item of a layout under parent and answers its instance (0 with
 // the status set when it cannot). The loader adds the item's filter and

@@ -1,0 +1,438 @@
+// Menus. The items live in plain C++ on the menu instances; Qt only mirrors
+// them: the menu bar of the main window, a QMenu for each menu and a QAction
+// for each item.
+//
+// A click on a menu title never opens the menu inside Qt's event handling:
+// it is held back and queued as the menu bar's 1224, whose chain sets the
+// menus up through the program; only the default processing of that message,
+// after the chain has run, opens the menu (QMenu::exec runs no program code).
+// An item chosen is queued as an action for the application.
+
+#include "platform/toolkit/Menus.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/toolkit/Client.h"
+#include "platform/toolkit/Instances.h"
+#include "platform/toolkit/LayoutReader.h"
+#include "platform/toolkit/Layouts.h"
+#include "platform/toolkit/Messages.h"
+#include "platform/toolkit/Script.h"
+#include "platform/toolkit/internal/Cp1252.h"
+#include "platform/toolkit/internal/InstanceTree.h"
+#include "platform/toolkit/internal/MessageQueue.h"
+#include "platform/toolkit/internal/WindowParts.h"
+
+namespace toolkit {
+namespace {
+
+constexpr int16_t kComp = ucomp::Menus;
+constexpr int32_t kInsertAtEnd = -5;
+constexpr intptr_t kEveryItem = 0xFFFB;
+constexpr intptr_t kUncheckEvery = 0xFFFF;
+
+struct Element {
+    int32_t kind = umenukind::Command;
+    int32_t command = 0;
+    std::string text;  // cp1252, the shown shortcut after "\t"
+    UId submenu = 0;
+    bool checked = false;
+    bool enabled = true;
+    QPointer<QAction> action;
+};
+
+class MenuPart;
+MenuPart* menuPart(UId inst);
+
+class MenuPart : public InstancePart {
+public:
+    MenuPart(UId self, bool bar, std::string caption) : self_(self), bar_(bar), caption_(std::move(caption)) {
+        if (bar_) {
+            if (QMdiArea* area = applicationArea())
+                if (auto* main = qobject_cast<QMainWindow*>(area->window())) {
+                    qtBar_ = main->menuBar();
+                    qtBar_->installEventFilter(&holdBack_);
+                }
+        } else {
+            qtMenu_ = new QMenu;
+            qtMenu_->setTitle(fromCp1252(caption_.c_str()));
+        }
+        holdBack_.part = this;
+    }
+
+    std::vector<Element> items;
+    int32_t current = -1;
+
+    bool isBar() const { return bar_; }
+    QMenu* qtMenu() const { return qtMenu_; }
+
+    bool validPosition(intptr_t position) const {
+        return position >= 0 && position < static_cast<intptr_t>(items.size());
+    }
+
+    // Inserts an element; the submenu of a submenu element must be a menu.
+    bool insert(Client& c, intptr_t position, Element e) {
+        if (e.kind == umenukind::Submenu && !menuPart(e.submenu)) {
+            setStatus(c, ustatus::kInstBadId, kComp);
+            return false;
+        }
+        if (position == kInsertAtEnd || position == static_cast<intptr_t>(items.size())) {
+            position = static_cast<intptr_t>(items.size());
+        } else if (!validPosition(position)) {
+            setStatus(c, ustatus::kMenuBadPos, kComp);
+            return false;
+        }
+        auto at = items.insert(items.begin() + position, std::move(e));
+        makeAction(*at, position);
+        return true;
+    }
+
+    bool perform(Client& c, Instance& self, UMsg& msg, intptr_t& result, Notify how) override {
+        result = 1;
+        switch (msg.type) {
+        case 1226:
+            for (Element& e : items) {
+                e.enabled = msg.p1 != 0;
+                if (!msg.p1) e.checked = false;
+                show(e);
+            }
+            return true;
+        case 1246:
+            if (!item(c, msg.p1, result)) return true;
+            items[msg.p1].text = msg.p2 ? reinterpret_cast<const char*>(msg.p2) : "";
+            show(items[msg.p1]);
+            return true;
+        case 1257: {
+            const auto* in = reinterpret_cast<const UMenuItem*>(msg.p2);
+            if (!in) {
+                result = 0;
+                setStatus(c, ustatus::kMenuBadPos, kComp);
+                return true;
+            }
+            Element e;
+            e.kind = in->kind;
+            e.command = in->command;
+            e.text = in->text ? in->text : "";
+            e.submenu = in->submenu;
+            if (!insert(c, msg.p1, std::move(e))) result = 0;
+            return true;
+        }
+        case 1264:
+            if (!item(c, msg.p1, result)) return true;
+            items[msg.p1].enabled = msg.p2 != 0;
+            show(items[msg.p1]);
+            return true;
+        case 1267:
+            if (msg.p1 == kEveryItem) {
+                while (!items.empty()) remove(items.size() - 1);
+                return true;
+            }
+            if (!item(c, msg.p1, result)) return true;
+            remove(static_cast<size_t>(msg.p1));
+            return true;
+        case 1275:
+            if (msg.p1 != kUncheckEvery) {
+                result = 0;
+                setStatus(c, ustatus::kMenuBadPos, kComp);
+                return true;
+            }
+            for (Element& e : items) {
+                e.checked = false;
+                show(e);
+            }
+            return true;
+        case 1276:
+            if (!item(c, msg.p1, result)) return true;
+            items[msg.p1].checked = msg.p2 != 0;
+            show(items[msg.p1]);
+            return true;
+        case 1321: {
+            char* buffer = reinterpret_cast<char*>(msg.p2);
+            if (!buffer || msg.p1 < 0) {
+                result = 0;
+                return true;
+            }
+            size_t n = std::min(caption_.size(), static_cast<size_t>(msg.p1));
+            std::memcpy(buffer, caption_.data(), n);
+            buffer[n] = '\0';
+            result = static_cast<intptr_t>(n);
+            return true;
+        }
+        case 1324:
+            result = current;
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void defaultProcessing(Instance& self, UMsg& msg) override {
+        // The menu bar's chain has set the menus up: now the menu opens.
+        if (!bar_ || msg.type != 1224 || !qtBar_ || headlessRun()) return;
+        MenuPart* menu = menuPart(static_cast<UId>(msg.p2));
+        if (!menu || !menu->qtMenu()) return;
+        for (const Element& e : items) {
+            if (e.submenu != static_cast<UId>(msg.p2) || !e.action) continue;
+            const QPoint at = qtBar_->mapToGlobal(qtBar_->actionGeometry(e.action).bottomLeft());
+            menu->qtMenu()->exec(at);
+            return;
+        }
+    }
+
+    void release() override {
+        for (Element& e : items)
+            if (e.kind != umenukind::Submenu) delete e.action.data();
+        items.clear();
+        if (qtBar_) qtBar_->removeEventFilter(&holdBack_);
+        delete qtMenu_.data();
+    }
+
+    // An item of this menu was chosen in Qt: it becomes the menu's last
+    // chosen, and its command goes to the application.
+    void chosen(QAction* action) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i].action != action) continue;
+            current = static_cast<int32_t>(i);
+            if (UId app = applicationInstance())
+                queueMessage(MsgSource::Input, app, 1231, 0, items[i].command, static_cast<intptr_t>(i));
+            return;
+        }
+    }
+
+    // The title clicked on the menu bar: held back, told to the chain first.
+    void titleClicked(QAction* action) {
+        for (const Element& e : items)
+            if (e.action == action && e.submenu) queueMessage(MsgSource::Input, self_, 1224, 0, 1, e.submenu);
+    }
+
+private:
+    class HoldBack : public QObject {
+    public:
+        MenuPart* part = nullptr;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+                return false;
+            auto* bar = qobject_cast<QMenuBar*>(watched);
+            if (!bar || !part) return false;
+            QAction* action = bar->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (!action) return false;
+            part->titleClicked(action);
+            return true;
+        }
+    };
+
+    bool item(Client& c, intptr_t position, intptr_t& result) {
+        if (validPosition(position)) return true;
+        result = 0;
+        setStatus(c, ustatus::kMenuBadPos, kComp);
+        return false;
+    }
+
+    void makeAction(Element& e, intptr_t position) {
+        QWidget* host = bar_ ? static_cast<QWidget*>(qtBar_.data()) : static_cast<QWidget*>(qtMenu_.data());
+        if (!host) return;
+        QAction* before = position + 1 < static_cast<intptr_t>(items.size()) ? items[position + 1].action.data() : nullptr;
+        QAction* action = nullptr;
+        if (e.kind == umenukind::Submenu) {
+            MenuPart* sub = menuPart(e.submenu);
+            if (!sub || !sub->qtMenu()) return;
+            action = sub->qtMenu()->menuAction();
+        } else {
+            action = new QAction(host);
+            if (e.kind == umenukind::Separator) action->setSeparator(true);
+            QObject::connect(action, &QAction::triggered, host, [self = self_, action] {
+                if (MenuPart* p = menuPart(self)) p->chosen(action);
+            });
+        }
+        host->insertAction(before, action);
+        e.action = action;
+        show(e);
+    }
+
+    void show(Element& e) {
+        if (!e.action) return;
+        if (e.kind == umenukind::Submenu) {
+            e.action->setText(fromCp1252(e.text.c_str()));
+        } else if (e.kind != umenukind::Separator) {
+            e.action->setText(fromCp1252(e.text.c_str()));
+            e.action->setCheckable(e.kind == umenukind::Check || e.kind == umenukind::Radio || e.checked);
+            e.action->setChecked(e.checked);
+        }
+        e.action->setEnabled(e.enabled);
+    }
+
+    void remove(size_t position) {
+        Element& e = items[position];
+        if (e.action) {
+            if (e.kind == umenukind::Submenu) {
+                if (QWidget* host = bar_ ? static_cast<QWidget*>(qtBar_.data()) : qtMenu_.data())
+                    host->removeAction(e.action);
+            } else {
+                delete e.action.data();
+            }
+        }
+        items.erase(items.begin() + static_cast<std::ptrdiff_t>(position));
+        if (current == static_cast<int32_t>(position)) current = -1;
+        else if (current > static_cast<int32_t>(position)) --current;
+    }
+
+    UId self_;
+    bool bar_;
+    std::string caption_;
+    QPointer<QMenuBar> qtBar_;
+    QPointer<QMenu> qtMenu_;
+    HoldBack holdBack_;
+};
+
+MenuPart* menuPart(UId inst) {
+    Instance* node = findInstance(inst);
+    if (!node || node->life == Instance::Life::Dead || !node->part) return nullptr;
+    return dynamic_cast<MenuPart*>(node->part.get());
+}
+
+MenuPart* requireMenu(Client& c, UId inst) {
+    clearStatus(c);
+    if (!requireStarted(c, kComp)) return nullptr;
+    MenuPart* m = menuPart(inst);
+    if (!m) setStatus(c, ustatus::kMenuBadPos, kComp);
+    return m;
+}
+
+bool stopHookSet = false;
+
+std::unique_ptr<InstancePart> makeMenu(Client& c, Instance& self, const UInstRec& rec) {
+    if (!requireStarted(c, kComp)) return nullptr;
+    if (!stopHookSet) {
+        stopHookSet = true;
+        onStop(kComp, [] {
+            stopHookSet = false;
+            releaseInstancesOf([](uint32_t k) { return k == ucomptype::Menu || k == ucomptype::MenuBar; });
+        });
+    }
+    const auto* create = static_cast<const UMenuCreate*>(rec.create);
+    const bool bar = rec.component == ucomptype::MenuBar;
+    return std::make_unique<MenuPart>(self.id, bar, create && create->caption ? create->caption : "");
+}
+
+int32_t elementKind(LayoutKind kind) {
+    switch (kind) {
+    case LayoutKind::Separator: return umenukind::Separator;
+    case LayoutKind::Check: return umenukind::Check;
+    case LayoutKind::Radio: return umenukind::Radio;
+    case LayoutKind::Menu: return umenukind::Submenu;
+    case LayoutKind::Picture: return umenukind::Picture;
+    case LayoutKind::Swatch: return umenukind::Swatch;
+    default: return umenukind::Command;
+    }
+}
+
+}  // namespace
+
+UId buildLayoutMenu(Client& c, UId parent, const LayoutItem& item) {
+    const bool bar = item.kind == LayoutKind::MenuBar;
+    UMenuCreate create{item.text.c_str(), menuPart(parent) ? umenukind::Submenu : 0};
+    UInstRec rec{bar ? ucomptype::MenuBar : ucomptype::Menu, item.userData, &create, static_cast<uint32_t>(item.id)};
+    return UINSTCREATE(c, parent, &rec, nullptr, 0);
+}
+
+bool addLayoutMenuElement(Client& c, UId parent, const LayoutItem& item, UId child) {
+    MenuPart* menu = menuPart(parent);
+    if (!menu) {
+        setStatus(c, ustatus::kInstWrongComponent, ucomp::Instances);
+        return false;
+    }
+    Element e;
+    e.kind = elementKind(item.kind);
+    e.command = item.id;
+    e.text = item.text;
+    e.submenu = child;
+    return menu->insert(c, kInsertAtEnd, std::move(e));
+}
+
+void loadApplicationMenuBar(UId app, UId pack) {
+    if (!pack) return;
+    Client c;
+    if (!loadLayout(c, app, pack, nullptr, Notify::Queued))
+        std::fprintf(stderr, "veltrane: the menu bar could not be built (status %d)\n", c.code);
+}
+
+void registerMenuComponents() {
+    registerComponent(ucomptype::MenuBar, makeMenu);
+    registerComponent(ucomptype::Menu, makeMenu);
+}
+
+}  // namespace toolkit
+
+UId UMENUGETMENUBAR(Client& c, UId app) {
+    toolkit::clearStatus(c);
+    if (!toolkit::requireStarted(c, toolkit::kComp)) return 0;
+    if (toolkit::Instance* node = toolkit::findInstance(app)) {
+        for (UId child : node->children) {
+            toolkit::MenuPart* m = toolkit::menuPart(child);
+            if (m && m->isBar()) return child;
+        }
+    }
+    toolkit::setStatus(c, ustatus::kMenuNoBar, toolkit::kComp);
+    return 0;
+}
+
+void UMENURELEASEMENUBAR(Client& c, UId menuBar) { toolkit::clearStatus(c); }
+
+int32_t UMENUGETITEMCOUNT(Client& c, UId menu) {
+    toolkit::MenuPart* m = toolkit::requireMenu(c, menu);
+    return m ? static_cast<int32_t>(m->items.size()) : 0;
+}
+
+int32_t UMENUGETITEMTEXT(Client& c, UId menu, int32_t position, char* buffer, int32_t size) {
+    if (buffer && size > 0) buffer[0] = '\0';
+    toolkit::MenuPart* m = toolkit::requireMenu(c, menu);
+    if (!m) return 0;
+    if (!m->validPosition(position)) {
+        toolkit::setStatus(c, ustatus::kMenuBadPos, toolkit::kComp);
+        return 0;
+    }
+    if (!buffer || size <= 0) return 0;
+    const std::string& text = m->items[static_cast<size_t>(position)].text;
+    size_t n = std::min(text.find('\t'), text.size());
+    n = std::min(n, static_cast<size_t>(size - 1));
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<int32_t>(n);
+}
+
+uint32_t UMENUGETITEMFLAGS(Client& c, UId menu, int32_t position) {
+    toolkit::MenuPart* m = toolkit::requireMenu(c, menu);
+    if (!m) return 0;
+    if (!m->validPosition(position)) {
+        toolkit::setStatus(c, ustatus::kMenuBadPos, toolkit::kComp);
+        return 0;
+    }
+    const toolkit::Element& e = m->items[static_cast<size_t>(position)];
+    uint32_t flags = 0;
+    if (e.checked) flags |= umenuflag::Checked;
+    if (e.enabled) flags |= umenuflag::Enabled;
+    if (e.kind == umenukind::Separator) flags |= umenuflag::Separator;
+    if (e.kind == umenukind::Radio) flags |= umenuflag::Radio;
+    if (e.kind == umenukind::Submenu) flags |= umenuflag::Submenu;
+    return flags;
+}
+
+int32_t UMENUFINDITEM(Client& c, UId menu, int32_t command) {
+    toolkit::MenuPart* m = toolkit::requireMenu(c, menu);
+    if (!m) return -1;
+    for (size_t i = 0; i < m->items.size(); ++i)
+        if (m->items[i].command == command) return static_cast<int32_t>(i);
+    return -1;
+}

@@ -1,0 +1,194 @@
+#include "platform/toolkit/Menus.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <string>
+
+#include "InstanceFixture.h"
+#include "platform/toolkit/Resources.h"
+#include "platform/toolkit/TestSeams.h"
+
+namespace {
+
+const char* kBar = R"({"id": 750, "kind": "menubar", "filter": "TESTMENUFILTER", "items": [
+  {"id": 751, "kind": "menu", "title": "&File", "items": [
+    {"id": 300, "kind": "item", "text": "&New\tCtrl+N", "shortcut": {"vk": 78, "mods": ["Ctrl"]}},
+    {"id": 303, "kind": "separator"},
+    {"id": 307, "kind": "check", "text": "Make Backup"},
+    {"id": 398, "kind": "menu", "title": "Font", "items": [{"id": 10001, "kind": "item", "text": "Arial"}]}
+  ]},
+  {"id": 752, "kind": "menu", "title": "&Edit", "items": [
+    {"id": 343, "kind": "item", "text": "Can't Undo"}
+  ]}
+]})";
+
+class Menus : public InstanceTest {
+protected:
+    static int32_t MenuFilter(UMsg* msg, intptr_t) { return Record(msg, 7); }
+
+    void SetUp() override {
+        InstanceTest::SetUp();
+        UMODREGISTERPROC(c, "TESTMENUFILTER", reinterpret_cast<UProc>(&MenuFilter));
+        file = URESOPENMODULE(c, toolkit::testing::moduleId(), 1);
+        toolkit::testing::setResourceSource("layouts/30300.json", kBar);
+        UAppCreate create{};
+        create.flags = 0x301E;
+        create.title = "Veltrane";
+        create.menuBarPack = URESCREATEPACK(c, file, urestype::Layout, 30300);
+        UInstRec rec{ucomptype::Application, 0, &create, 0};
+        app = UINSTCREATE(c, 0, &rec, nullptr, 0);
+        ASSERT_NE(app, 0u);
+        made.push_back(app);
+        bar = UMENUGETMENUBAR(c, app);
+        ASSERT_NE(bar, 0u);
+        fileMenu = UINSTGETREL(c, bar, urel::FirstChild);
+        editMenu = UINSTGETREL(c, fileMenu, urel::NextSibling);
+        fontMenu = UINSTGETREL(c, fileMenu, urel::FirstChild);
+    }
+    void TearDown() override {
+        URESCLOSE(c, file, 0);
+        toolkit::testing::clearResourceSources();
+        InstanceTest::TearDown();
+    }
+
+    std::string Text(UId menu, int32_t position) {
+        char buf[64];
+        UMENUGETITEMTEXT(c, menu, position, buf, sizeof buf);
+        return buf;
+    }
+
+    QMenuBar* QtBar() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* main = qobject_cast<QMainWindow*>(w)) return main->menuBar();
+        return nullptr;
+    }
+
+    UId file = 0, app = 0, bar = 0, fileMenu = 0, editMenu = 0, fontMenu = 0;
+};
+
+TEST_F(Menus, TheApplicationsMenuBarIsBuiltFromItsLayout) {
+    EXPECT_EQ(UMENUGETITEMCOUNT(c, bar), 2);
+    EXPECT_EQ(Text(bar, 0), "&File");
+    EXPECT_EQ(UMENUGETITEMCOUNT(c, fileMenu), 4);
+    EXPECT_EQ(Text(fileMenu, 0), "&New");
+    EXPECT_EQ(Text(fontMenu, 0), "Arial");
+    EXPECT_EQ(UMENUFINDITEM(c, fileMenu, 307), 2);
+    EXPECT_EQ(UMENUFINDITEM(c, fileMenu, 303), 1);
+    EXPECT_EQ(UMENUFINDITEM(c, fileMenu, 343), -1);
+    EXPECT_EQ(UMENUFINDITEM(c, editMenu, 343), 0);
+    EXPECT_EQ(UMENUGETITEMFLAGS(c, fileMenu, 0), umenuflag::Enabled);
+    EXPECT_EQ(UMENUGETITEMFLAGS(c, fileMenu, 1), umenuflag::Enabled | umenuflag::Separator);
+    EXPECT_EQ(UMENUGETITEMFLAGS(c, fileMenu, 3), umenuflag::Enabled | umenuflag::Submenu);
+    char title[16];
+    EXPECT_EQ(UMSGSEND(c, fileMenu, umsg::GetText, sizeof title - 1, reinterpret_cast<intptr_t>(title)), 5);
+    EXPECT_STREQ(title, "&File");
+    EXPECT_EQ(UMSGSEND(c, fileMenu, umsg::GetState, 0, 0), -1);
+
+    // Making the application sent nothing: the menu bar hears of its
+    // creation from the queue.
+    EXPECT_TRUE(seen.empty());
+    Drain();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].inst, bar);
+    EXPECT_EQ(seen[0].type, umsg::Created);
+
+    QMenuBar* qtBar = QtBar();
+    ASSERT_NE(qtBar, nullptr);
+    ASSERT_EQ(qtBar->actions().size(), 2);
+    EXPECT_EQ(qtBar->actions()[1]->text(), QStringLiteral("&Edit"));
+    QMenu* qtFile = qtBar->actions()[0]->menu();
+    ASSERT_NE(qtFile, nullptr);
+    EXPECT_EQ(qtFile->actions()[0]->text(), QStringLiteral("&New\tCtrl+N"));
+    EXPECT_TRUE(qtFile->actions()[1]->isSeparator());
+    EXPECT_TRUE(qtFile->actions()[2]->isCheckable());
+}
+
+TEST_F(Menus, RequestsChangeItemsByPosition) {
+    EXPECT_EQ(UMSGSEND(c, editMenu, 1246, 0, reinterpret_cast<intptr_t>("Undo Move")), 1);
+    EXPECT_EQ(Text(editMenu, 0), "Undo Move");
+    UMSGSEND(c, editMenu, 1264, 0, 0);
+    EXPECT_EQ(UMENUGETITEMFLAGS(c, editMenu, 0), 0u);
+    UMSGSEND(c, editMenu, 1264, 0, 1);
+    UMSGSEND(c, fileMenu, 1276, 2, 1);
+    EXPECT_EQ(UMENUGETITEMFLAGS(c, fileMenu, 2), umenuflag::Enabled | umenuflag::Checked);
+    UMSGSEND(c, fileMenu, 1275, 0xFFFF, 0);
+    EXPECT_EQ(UMENUGETITEMFLAGS(c, fileMenu, 2), umenuflag::Enabled);
+    UMSGSEND(c, fileMenu, 1276, 2, 1);
+    UMSGSEND(c, fileMenu, 1226, 0, 0);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(UMENUGETITEMFLAGS(c, fileMenu, i) & 3u, 0u) << i;
+    UMSGSEND(c, fileMenu, 1226, 1, 0);
+    EXPECT_EQ(UMENUGETITEMFLAGS(c, fileMenu, 2), umenuflag::Enabled);
+
+    UMenuItem added{"Close", umenukind::Command, 302, 0};
+    EXPECT_EQ(UMSGSEND(c, fileMenu, 1257, 1, reinterpret_cast<intptr_t>(&added)), 1);
+    UMenuItem last{"Exit", umenukind::Command, 10, 0};
+    UMSGSEND(c, fileMenu, 1257, -5, reinterpret_cast<intptr_t>(&last));
+    EXPECT_EQ(UMENUGETITEMCOUNT(c, fileMenu), 6);
+    EXPECT_EQ(UMENUFINDITEM(c, fileMenu, 302), 1);
+    EXPECT_EQ(UMENUFINDITEM(c, fileMenu, 10), 5);
+    UMSGSEND(c, fileMenu, 1267, 1, 0);
+    EXPECT_EQ(UMENUFINDITEM(c, fileMenu, 307), 2);
+
+    // Positions that name no item change nothing.
+    for (intptr_t bad : {intptr_t(-1), intptr_t(5), intptr_t(0xFFFF)}) {
+        EXPECT_EQ(UMSGSEND(c, editMenu, 1246, bad, reinterpret_cast<intptr_t>("x")), 0);
+        EXPECT_EQ(c.code, ustatus::kMenuBadPos);
+        EXPECT_EQ(UMSGSEND(c, editMenu, 1276, bad, 1), 0);
+        EXPECT_EQ(c.code, ustatus::kMenuBadPos);
+        EXPECT_EQ(UMSGSEND(c, editMenu, 1257, bad + 7, reinterpret_cast<intptr_t>(&added)), 0);
+    }
+    EXPECT_EQ(UMENUGETITEMCOUNT(c, editMenu), 1);
+    EXPECT_EQ(Text(editMenu, 0), "Undo Move");
+    EXPECT_EQ(UMENUGETITEMTEXT(c, editMenu, 1, nullptr, 0), 0);
+    EXPECT_EQ(c.code, ustatus::kMenuBadPos);
+    EXPECT_EQ(UMENUGETITEMCOUNT(c, app), 0);
+    EXPECT_EQ(c.code, ustatus::kMenuBadPos);
+
+    UMSGSEND(c, fileMenu, 1267, 0xFFFB, 0);
+    EXPECT_EQ(UMENUGETITEMCOUNT(c, fileMenu), 0);
+    EXPECT_EQ(QtBar()->actions()[0]->menu()->actions().size(), 0);
+
+    // The Qt items follow the model.
+    QAction* undo = QtBar()->actions()[1]->menu()->actions()[0];
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Move"));
+    UMSGSEND(c, editMenu, 1264, 0, 0);
+    EXPECT_FALSE(undo->isEnabled());
+}
+
+TEST_F(Menus, ChoosingAnItemTellsTheApplicationAndClickingATitleIsHeldBack) {
+    Drain();
+    seen.clear();
+    UFilterRec f = Filter(3);
+    ASSERT_TRUE(UINSTADDFILTER(c, app, &f, 0));
+
+    QMenu* qtEdit = QtBar()->actions()[1]->menu();
+    qtEdit->actions()[0]->trigger();
+    EXPECT_TRUE(seen.empty());  // only queued
+    Drain();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].inst, app);
+    EXPECT_EQ(seen[0].type, umsg::Action);
+    EXPECT_EQ(seen[0].p1, 343);
+    EXPECT_EQ(seen[0].p2, 0);
+    EXPECT_EQ(UMSGSEND(c, editMenu, umsg::GetState, 0, 0), 0);
+
+    seen.clear();
+    QMenuBar* qtBar = QtBar();
+    const QPoint title = qtBar->actionGeometry(qtBar->actions()[1]).center();
+    QMouseEvent press(QEvent::MouseButtonPress, title, qtBar->mapToGlobal(title), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(qtBar, &press);
+    EXPECT_TRUE(seen.empty());
+    Drain();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].inst, bar);
+    EXPECT_EQ(seen[0].type, umsg::Activate);
+    EXPECT_EQ(static_cast<UId>(seen[0].p2), editMenu);
+}
+
+}  // namespace
