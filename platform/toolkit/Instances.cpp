@@ -9,7 +9,9 @@
 #include <map>
 #include <unordered_map>
 
+#include "platform/toolkit/Application.h"
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/Menus.h"
 #include "platform/toolkit/internal/InstanceTree.h"
 #include "platform/toolkit/internal/MessageQueue.h"
 
@@ -201,6 +203,7 @@ UId UINSTCREATE(Client& c, UId parent, const UInstRec* rec, const UFilterRec* fi
         t.componentsRegistered = true;
         toolkit::registerApplicationComponent();
         toolkit::registerWindowComponent();
+        toolkit::registerMenuComponents();
     }
     auto maker = rec ? t.makers.find(rec->component) : t.makers.end();
     if (maker == t.makers.end()) {
@@ -250,6 +253,8 @@ UId UINSTCREATE(Client& c, UId parent, const UInstRec* rec, const UFilterRec* fi
         return 0;
     }
     self.part = std::move(part);
+    if (rec->component == ucomptype::Application)
+        toolkit::loadApplicationMenuBar(self.id, static_cast<const UAppCreate*>(rec->create)->menuBarPack);
     return self.id;
 }
 

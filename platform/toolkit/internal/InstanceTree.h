@@ -82,6 +82,7 @@ void registerComponent(uint32_t component, PartMaker make);
 // once, before the first instance is made.
 void registerWindowComponent();
 void registerApplicationComponent();
+void registerMenuComponents();
 
 // The live node of id, or null (stale, released, or not an instance).
 Instance* findInstance(UId id);
