@@ -35,6 +35,7 @@
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Instances.h"
+#include "platform/toolkit/Layouts.h"
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/System.h"
 #include "platform/toolkit/TestSeams.h"
@@ -574,7 +575,9 @@ public:
     }
     const UCanvasRec* canvasRec() const override { return hasCanvas ? &canvas : nullptr; }
     bool isWindow() const override { return true; }
+    bool floating() const override { return floats; }
     uint32_t native(const Instance& self) const override { return self.id; }
+    bool floats = false;  // a tool window above the document windows
 
     void activateOnScreen() override {
         if (!outer) return;
@@ -890,7 +893,11 @@ std::unique_ptr<InstancePart> makeWindow(Client& c, Instance& self, const UInstR
     const bool noFrame = f.left == 0 && f.top == 0 && f.right == 0 && f.bottom == 0;
     QMdiArea* area = applicationArea();
     const bool parentIsApp = self.parent == applicationInstance();
-    if ((create->style & uwndstyle::TitleBar) && area && parentIsApp) {
+    // Layout dialogs and the floating palette are windows of their own.
+    const bool ownWindow = create->flags & (ulayoutwnd::Dialog | ulayoutwnd::Floating);
+    w.floats = create->flags & ulayoutwnd::Floating;
+    if (w.floats) bringToFront(self);
+    if (!ownWindow && (create->style & uwndstyle::TitleBar) && area && parentIsApp) {
         auto* sub = new SubWindow(inst);
         sub->setAttribute(Qt::WA_DeleteOnClose, false);
         sub->setWidget(container);
@@ -911,7 +918,11 @@ std::unique_ptr<InstancePart> makeWindow(Client& c, Instance& self, const UInstR
         sub->setGeometry(frame);
         w.outer = sub;
     } else {
-        container->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        const Qt::WindowFlags kind = w.floats ? Qt::Tool
+                                     : ownWindow ? Qt::Dialog
+                                                 : Qt::Window | Qt::FramelessWindowHint;
+        if (ownWindow && area) container->setParent(area->window(), kind);
+        else container->setWindowFlags(kind);
         QRect frame = noFrame ? QRect(100, 100, 400, 300) : QRect(QPoint(f.left, f.top), QPoint(f.right - 1, f.bottom - 1));
         container->setGeometry(frame.translated(w.parentOrigin()));
         w.outer = container;

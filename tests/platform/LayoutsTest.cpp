@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -98,6 +102,28 @@ TEST_F(Layouts, AVisibleLayoutWindowIsShownAtOnce) {
     EXPECT_TRUE(UWNDISVISIBLE(c, w));
 }
 
+TEST_F(Layouts, DialogsAndFloatingWindowsAreWindowsOfTheirOwn) {
+    UId dialog = Load(Pack(30202, R"({"kind": "dialog", "title": "Options", "rect": [10, 10, 200, 100]})"));
+    UId palette = Load(Pack(30203, R"({"kind": "window", "title": "Tools", "floating": true, "rect": [0, 0, 60, 200]})"));
+    ASSERT_NE(dialog, 0u);
+    ASSERT_NE(palette, 0u);
+    auto topLevel = [](const char* title) -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->windowTitle() == QLatin1String(title)) return w;
+        return nullptr;
+    };
+    ASSERT_NE(topLevel("Options"), nullptr);
+    EXPECT_EQ(topLevel("Options")->windowType(), Qt::Dialog);
+    ASSERT_NE(topLevel("Tools"), nullptr);
+    EXPECT_EQ(topLevel("Tools")->windowType(), Qt::Tool);
+
+    // A document window brought to the front stays behind the palette.
+    UId chart = MakeWindow(app, URect{0, 0, 300, 200});
+    UMSGSEND(c, chart, umsg::Activate, 1, 0);
+    EXPECT_EQ(UINSTGETREL(c, app, urel::FirstChild), palette);
+    EXPECT_EQ(UINSTGETREL(c, palette, urel::NextSibling), chart);
+}
+
 TEST_F(Layouts, RefusedLayoutsLeaveNothingBehind) {
     UId icon = 0;
     toolkit::testing::setResourceSource("icons/30210.png", "x");
@@ -125,6 +151,21 @@ TEST_F(Layouts, RefusedLayoutsLeaveNothingBehind) {
         EXPECT_EQ(Children(app), 0) << t.what;
     }
     EXPECT_TRUE(seen.empty());
+
+    // A tree that cannot be finished is taken down again before any filter
+    // of it has run.
+    UId menus = Pack(30215, R"({"kind": "menubar", "filter": "TESTLAYOUTFILTER", "items": [
+                                  {"kind": "menu", "title": "File", "items": [{"id": 300, "kind": "item", "text": "New"}]},
+                                  {"kind": "menu", "title": "Edit"}]})");
+    setenv("VELTRANE_FAIL", "UINSTCREATE:5125:3", 1);
+    toolkit::testing::resetFailureCounts();
+    EXPECT_EQ(UINSTLOAD(c, app, menus, nullptr, 0), 0u);
+    unsetenv("VELTRANE_FAIL");
+    EXPECT_EQ(c.code, ustatus::kInstWrongComponent);
+    EXPECT_EQ(Children(app), 0);
+    EXPECT_TRUE(seen.empty());
+    EXPECT_NE(Load(menus), 0u);
+    EXPECT_EQ(Children(app), 1);
 
     UId pack = Pack(30214, R"({"kind": "window"})");
     EXPECT_EQ(UINSTLOAD(c, 0x7FFFFFF0, pack, nullptr, 0), 0u);
