@@ -18,7 +18,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QShortcutEvent>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,8 +53,20 @@ struct Element {
     UId submenu = 0;
     bool checked = false;
     bool enabled = true;
+    int32_t shortcutKey = 0;   // virtual key, 0 for none
+    int32_t shortcutMods = 0;  // umod bits
     QPointer<QAction> action;
 };
+
+// The mnemonic of a caption: the character after a single '&', 0 for none.
+char mnemonic(const std::string& text) {
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] != '&') return static_cast<char>(std::toupper(static_cast<unsigned char>(text[i + 1])));
+        ++i;
+    }
+    return 0;
+}
 
 class MenuPart;
 MenuPart* menuPart(UId inst);
@@ -64,6 +79,11 @@ public:
                 if (auto* main = qobject_cast<QMainWindow*>(area->window())) {
                     qtBar_ = main->menuBar();
                     qtBar_->installEventFilter(&holdBack_);
+                    // Alt alone must reach the program (Alt + keypad
+                    // digits), never move the focus to the menu bar.
+                    auto* style = new NoAltNavigation;
+                    style->setParent(qtBar_);
+                    qtBar_->setStyle(style);
                 }
         } else {
             qtMenu_ = new QMenu;
@@ -218,14 +238,35 @@ public:
     }
 
 private:
+    class NoAltNavigation : public QProxyStyle {
+    public:
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* returned) const override {
+            if (hint == QStyle::SH_MenuBar_AltKeyNavigation) return 0;
+            return QProxyStyle::styleHint(hint, option, widget, returned);
+        }
+    };
+
+    // Clicks on titles and the titles' mnemonic shortcuts open no menu in
+    // Qt: they become the menu bar's 1224.
     class HoldBack : public QObject {
     public:
         MenuPart* part = nullptr;
         bool eventFilter(QObject* watched, QEvent* event) override {
-            if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
-                return false;
             auto* bar = qobject_cast<QMenuBar*>(watched);
             if (!bar || !part) return false;
+            if (event->type() == QEvent::Shortcut) {
+                const QKeySequence key = static_cast<QShortcutEvent*>(event)->key();
+                for (QAction* action : bar->actions()) {
+                    if (QKeySequence::mnemonic(action->text()) == key) {
+                        part->titleClicked(action);
+                        return true;
+                    }
+                }
+                return false;
+            }
+            if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+                return false;
             QAction* action = bar->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
             if (!action) return false;
             part->titleClicked(action);
@@ -358,7 +399,68 @@ bool addLayoutMenuElement(Client& c, UId parent, const LayoutItem& item, UId chi
     e.command = item.id;
     e.text = item.text;
     e.submenu = child;
+    if (item.shortcut) {
+        e.shortcutKey = item.shortcut->vk;
+        if (item.shortcut->mods & ulayoutmod::Ctrl) e.shortcutMods |= umod::Ctrl;
+        if (item.shortcut->mods & ulayoutmod::Shift) e.shortcutMods |= umod::Shift;
+        if (item.shortcut->mods & ulayoutmod::Alt) e.shortcutMods |= umod::Alt;
+    }
     return menu->insert(c, kInsertAtEnd, std::move(e));
+}
+
+namespace {
+
+// The first item, depth first below menu, whose shortcut is (vk, mods).
+bool findShortcut(UId menu, int32_t vk, int32_t mods, UId& owner, size_t& position) {
+    MenuPart* m = menuPart(menu);
+    if (!m) return false;
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        const Element& e = m->items[i];
+        if (e.kind == umenukind::Submenu) {
+            if (findShortcut(e.submenu, vk, mods, owner, position)) return true;
+        } else if (e.shortcutKey && e.shortcutKey == vk && e.shortcutMods == mods) {
+            owner = menu;
+            position = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool mapMenuKey(const UMsg& msg) {
+    if (msg.type != 1238 || modalRunActive()) return false;
+    const UId app = applicationInstance();
+    Client quiet;
+    const UId bar = app ? UMENUGETMENUBAR(quiet, app) : 0;
+    MenuPart* barPart = menuPart(bar);
+    if (!barPart) return false;
+    const int32_t vk = static_cast<int32_t>(msg.p2);
+    const int32_t mods = static_cast<int32_t>(msg.p0) & (umod::Alt | umod::Ctrl | umod::Shift);
+
+    UId owner = 0;
+    size_t position = 0;
+    if (findShortcut(bar, vk, mods, owner, position)) {
+        // The menus are set up as if the item's menu were opening; the
+        // set-up decides whether the item may act.
+        notify(Notify::Now, bar, 1224, 0, 1, owner);
+        MenuPart* m = menuPart(owner);
+        if (m && position < m->items.size() && m->items[position].enabled && m->items[position].shortcutKey == vk) {
+            m->current = static_cast<int32_t>(position);
+            queueMessage(MsgSource::Input, app, 1231, 0, m->items[position].command, static_cast<intptr_t>(position));
+        }
+        return true;
+    }
+    if (mods == umod::Alt && vk >= 0x30 && vk <= 0x5A) {
+        for (const Element& e : barPart->items) {
+            if (e.kind == umenukind::Submenu && mnemonic(e.text) == static_cast<char>(vk)) {
+                queueMessage(MsgSource::Input, bar, 1224, 0, 1, e.submenu);
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void loadApplicationMenuBar(UId app, UId pack) {

@@ -68,4 +68,10 @@ bool addLayoutMenuElement(Client& c, UId parent, const LayoutItem& element, UId 
 // record (pack 0: none), built when the application instance is made. Its
 // created messages are queued, since making the application sends nothing.
 void loadApplicationMenuBar(UId app, UId pack);
+// For the message map: a key-down that is a menu item's shortcut sets the
+// menus up (the menu bar's 1224 with the item's menu) and, when the item is
+// then enabled, queues its action for the application; Alt and a menu
+// title's mnemonic open that menu. True when the key was taken. Nothing
+// during a modal run.
+bool mapMenuKey(const UMsg& msg);
 }  // namespace toolkit

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/Menus.h"
 #include "platform/toolkit/Script.h"
 #include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/internal/InstanceTree.h"
@@ -300,10 +301,9 @@ bool UMSGGET(Client& c, UMsg* msg, UId inst, uint32_t flags) {
 
 bool UMSGMAP(Client& c, int32_t reserved, UMsg* msg, UId map) {
     (void)reserved;
-    (void)msg;
-    (void)map;
     toolkit::clearStatus(c);
-    return true;
+    if (map != 0 || !msg) return true;
+    return !toolkit::mapMenuKey(*msg);
 }
 
 int32_t UMSGDISPATCH(Client& c, UMsg* msg) {

@@ -191,4 +191,57 @@ TEST_F(Menus, ChoosingAnItemTellsTheApplicationAndClickingATitleIsHeldBack) {
     EXPECT_EQ(static_cast<UId>(seen[0].p2), editMenu);
 }
 
+TEST_F(Menus, ShortcutsSetTheMenusUpBeforeTheirItemActs) {
+    Drain();
+    seen.clear();
+    UFilterRec f = Filter(3);
+    ASSERT_TRUE(UINSTADDFILTER(c, app, &f, 0));
+    auto key = [&](int32_t vk, int32_t mods) {
+        UMsg msg{};
+        msg.type = umsg::KeyDown;
+        msg.inst = app;
+        msg.p0 = mods;
+        msg.p2 = vk;
+        return UMSGMAP(c, 0, &msg, 0);
+    };
+
+    EXPECT_FALSE(key(78, umod::Ctrl));
+    ASSERT_EQ(seen.size(), 1u);  // the set-up, at once
+    EXPECT_EQ(seen[0].inst, bar);
+    EXPECT_EQ(seen[0].type, umsg::Activate);
+    EXPECT_EQ(static_cast<UId>(seen[0].p2), fileMenu);
+    Drain();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].inst, app);
+    EXPECT_EQ(seen[1].type, umsg::Action);
+    EXPECT_EQ(seen[1].p1, 300);
+
+    // A set-up that disables the item keeps it from acting; the key is
+    // still taken.
+    seen.clear();
+    onMessage = [&](UMsg* msg) {
+        if (msg->type == umsg::Activate) UMSGSEND(c, fileMenu, 1264, 0, 0);
+        return 1;
+    };
+    EXPECT_FALSE(key(78, umod::Ctrl));
+    Drain();
+    EXPECT_EQ(TypesFor(app), std::vector<int32_t>{});
+
+    // Other modifiers, other keys: not a shortcut.
+    EXPECT_TRUE(key(78, umod::Ctrl | umod::Shift));
+    EXPECT_TRUE(key(78, 0));
+    EXPECT_TRUE(key(0x5A, umod::Ctrl));
+
+    // Alt and a title's mnemonic open that menu through the menu bar.
+    seen.clear();
+    onMessage = nullptr;
+    EXPECT_FALSE(key('E', umod::Alt));
+    EXPECT_TRUE(seen.empty());
+    Drain();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].type, umsg::Activate);
+    EXPECT_EQ(static_cast<UId>(seen[0].p2), editMenu);
+    EXPECT_TRUE(key('Q', umod::Alt));
+}
+
 }  // namespace
