@@ -18,6 +18,7 @@
 #include "platform/toolkit/Data.h"
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Memory.h"
+#include "platform/toolkit/Menus.h"
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/Resources.h"
 #include "platform/toolkit/System.h"
@@ -416,5 +417,8 @@ void VApplication::PerformCommand(VCommand* command) {
 // ---- menus ----
 
 void AppActivateMenus() {
+    const UId bar = UMENUGETMENUBAR(gClient, idApp);
+    if (!bar) return;
+    UMENURELEASEMENUBAR(gClient, bar);
     if (gApplication) gApplication->SetupTheMenus(0);
 }

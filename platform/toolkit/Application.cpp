@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QPointer>
+#include <QSessionManager>
 #include <QTimer>
 #include <chrono>
 #include <cstring>
@@ -192,6 +193,12 @@ std::unique_ptr<InstancePart> makeApplication(Client& c, Instance& self, const U
     a.area = area;
     settleLayouts(main);
     a.takeStateAsNotified();
+
+    // The desktop session is ending: the application is closed as the user
+    // would close it, so that its save prompts run.
+    const UId inst = self.id;
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, main,
+                     [inst](QSessionManager&) { queueMessage(MsgSource::Posted, inst, 1233, 0, 0, 0); });
 
     setApplicationInstance(self.id);
     startApplicationLoop();

@@ -6,7 +6,11 @@
 #include "framework/Instance.h"
 #include "framework/InstanceCallbacks.h"
 #include "framework/MsgFields.h"
+#include "platform/toolkit/Application.h"
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/Menus.h"
+#include "platform/toolkit/Resources.h"
+#include "framework/Startup.h"
 #include "tests/framework/AppFixture.h"
 
 namespace {
@@ -166,24 +170,59 @@ TEST_F(Callbacks, KeypadCharacterReachesTheViewThroughItsChain) {
     view->Destroy();
 }
 
-TEST_F(Callbacks, ControlAloneSetsTheMenusUpOnBothKeys) {
-    struct Counting : TestView {
-        int* setups;
-        void DoSetupMenus() override { ++*setups; }
-    };
+// An application made with its menu bar, as the program's own is.
+class MenuApplication : public TestApplication {
+public:
     int setups = 0;
-    auto* view = new Counting;
-    view->setups = &setups;
-    ASSERT_TRUE(view->Make(app));
-    app->SetTarget(view);
+    bool CreateInstance() override {
+        UFilterRec filter{};
+        CreateFilter(&filter);
+        UAppCreate create{};
+        create.flags = 0x301E;
+        create.title = gAppTitle;
+        LoadMenus(&create);
+        UInstRec rec{ucomptype::Application, reinterpret_cast<intptr_t>(static_cast<VInstance*>(this)), &create, 0};
+        fInstance = idApp = UINSTCREATE(gClient, 0, &rec, &filter, 0);
+        return fInstance != 0;
+    }
+    void SetupTheMenus(int32_t unused) override {
+        ++setups;
+        TestApplication::SetupTheMenus(unused);
+    }
+};
+
+TEST_F(Callbacks, ControlAloneSetsTheMenusUpOnBothKeysWhenThereIsAMenuBar) {
     gAltKeyDown = 0;
-    UMsg down = KeyMsg(umsg::KeyDown, kCtrl, umod::Ctrl, view->GetInst());
-    UMsg up = KeyMsg(umsg::KeyUp, kCtrl, 0, view->GetInst());
+    UMsg down = KeyMsg(umsg::KeyDown, kCtrl, umod::Ctrl, app->fInstance);
+    UMsg up = KeyMsg(umsg::KeyUp, kCtrl, 0, app->fInstance);
+    HandleASCIIKeyStrokes(&down);  // the fixture's application has no menu bar: nothing to set up
+
+    UId inst = app->fInstance;
+    app->Free();
+    UINSTDESTROY(gClient, inst, 1);
+    auto* withMenus = new MenuApplication;
+    app = withMenus;
+    gApplication = app;
+    idResFile = URESOPENMODULE(gClient, gClient.module, 1);
+    toolkit::testing::setResourceSource(
+        "layouts/2000.json",
+        R"({"id": 750, "kind": "menubar", "items": [{"id": 751, "kind": "menu", "title": "&File", "items": [
+            {"id": 300, "kind": "item", "text": "&New"}]}]})");
+    ASSERT_TRUE(app->IApplication(nullptr, 2000));
+    ASSERT_NE(UMENUGETMENUBAR(gClient, app->fInstance), 0u);
     HandleASCIIKeyStrokes(&down);
-    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(withMenus->setups, 1);
     HandleASCIIKeyStrokes(&up);
-    EXPECT_EQ(setups, 2);
-    view->Destroy();
+    EXPECT_EQ(withMenus->setups, 2);
+    // Not while a keypad character is being typed.
+    UMsg alt = KeyMsg(umsg::KeyDown, kAlt, umod::Alt, app->fInstance);
+    HandleASCIIKeyStrokes(&alt);
+    UMsg ctrl = KeyMsg(umsg::KeyDown, kCtrl, umod::Alt | umod::Ctrl, app->fInstance);
+    HandleASCIIKeyStrokes(&ctrl);
+    EXPECT_EQ(withMenus->setups, 2);
+    toolkit::testing::clearResourceSources();
+    URESCLOSE(gClient, idResFile, 0);
+    idResFile = 0;
 }
 
 TEST_F(Callbacks, ThePreferenceFilterLeavesControlsToTheToolkit) {
