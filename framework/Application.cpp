@@ -11,6 +11,7 @@
 #include "framework/List.h"
 #include "framework/MsgFields.h"
 #include "framework/Startup.h"
+#include "framework/Strings.h"
 #include "framework/View.h"
 #include "framework/WinIniFix.h"
 #include "platform/toolkit/Application.h"
@@ -25,6 +26,7 @@
 #include "platform/toolkit/Windows.h"
 #include "platform/windows/Kernel.h"
 #include "platform/windows/User.h"
+#include "shell/MenuBar.h"
 
 VApplication* gApplication = nullptr;
 bool gExitApplication = false;
@@ -42,6 +44,7 @@ constexpr uint32_t kAppCreateBytes = 187;
 constexpr int16_t kErrNoInstance = -4;
 constexpr int16_t kErrCancelled = 2;
 constexpr int32_t kMsgCancelled = 1;
+constexpr int16_t kUndoTextList = 256;
 
 }  // namespace
 
@@ -125,7 +128,27 @@ void VApplication::LoadMenus(UAppCreate* create) {
 }
 
 void VApplication::SetupTheMenus(int32_t) {
+    SetUndoText(true, 0);
     if (VEvtHandler* target = GetTarget()) target->DoSetupMenus();
+}
+
+void VApplication::SetUndoText(bool undo, int32_t command) {
+    const uint8_t flag = undo ? 1 : 0;
+    if (flag == fUndoTextFlag && command == fUndoTextCommand) return;
+    // Entries of the Undo item's string list: 1 "Undo %s", 2 "Redo %s", 3 "Can't Undo".
+    VStr255 entry;
+    VGetIndString(entry, kUndoTextList, command == 0 ? 3 : undo ? 1 : 2);
+    char text[VString::kMaxLength + 1];
+    if (command == 0) {
+        _UDSSPRINTF(gClient, text, sizeof text, "%s", entry.GetString());
+    } else {
+        char name[VString::kMaxLength + 1];
+        CommandToName(command, name, sizeof name);
+        _UDSSPRINTF(gClient, text, sizeof text, entry.GetString(), name);
+    }
+    MBSetItemByCommandNumber(kUndoCommand, text);
+    fUndoTextFlag = flag;
+    fUndoTextCommand = command;
 }
 
 void VApplication::CommandToName(int32_t, char* name, int size) {

@@ -50,8 +50,14 @@ public:
     virtual void TermApp();
     virtual void InitializeMenus();
     virtual void CleanupMenus();
-    // The menus as they would show now: the target chain sets them up.
+    // The menus as they would show now: the Undo item reads "Can't Undo"
+    // until a document on the target chain sets it, as the chain sets every
+    // menu up.
     virtual void SetupTheMenus(int32_t unused);
+    // The Undo item's text: "Undo %s" (undo set) or "Redo %s" with the
+    // command's name, "Can't Undo" for command 0. Nothing when the flag and
+    // the number are those shown last.
+    virtual void SetUndoText(bool undo, int32_t command);
     // Names a command for the Undo item and for failure messages.
     virtual void CommandToName(int32_t command, char* name, int size);
     virtual void CopyClipboardFromSystem();

@@ -20,6 +20,12 @@
 
 #include "platform/toolkit/Types.h"
 
+// The requests of menus beyond the common ones (1226 enable, 1246 set text,
+// 1321 get text, 1324 get state).
+namespace umenumsg {
+enum : int32_t { Insert = 1257, ItemState = 1264, Delete = 1267, UncheckAll = 1275, Check = 1276 };
+}
+
 // Element kinds.
 namespace umenukind {
 enum : int32_t { Separator = 1, Check = 2, Command = 4, Radio = 8, Submenu = 16, Picture = 32, Swatch = 64 };

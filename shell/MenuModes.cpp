@@ -1,0 +1,3 @@
+#include "shell/MenuModes.h"
+
+ModeTriple gLastMode;

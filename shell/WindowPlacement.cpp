@@ -1,0 +1,51 @@
+#include "shell/WindowPlacement.h"
+
+#include "framework/Globals.h"
+#include "platform/toolkit/Instances.h"
+
+int16_t ForceInRect(tagRECT* r, const tagRECT* bounds, tagPOINT* shift) {
+    if (shift) *shift = tagPOINT{};
+    if (!r || !bounds) return 0;
+    int32_t left = r->left, top = r->top, right = r->right, bottom = r->bottom;
+    const int32_t width = right - left, height = bottom - top;
+    int16_t moved = 0;
+    if (right > bounds->right) {
+        moved |= forceinrect::Right;
+        right = bounds->right;
+        left = right - width;
+    }
+    if (bottom > bounds->bottom) {
+        moved |= forceinrect::Bottom;
+        bottom = bounds->bottom;
+        top = bottom - height;
+    }
+    if (left < bounds->left) {
+        moved |= forceinrect::Left;
+        left = bounds->left;
+        right = left + width;
+    }
+    if (top < bounds->top) {
+        moved |= forceinrect::Top;
+        top = bounds->top;
+        bottom = top + height;
+    }
+    if (!moved) return 0;
+    if (shift) {
+        shift->x = static_cast<int16_t>(r->left - left);
+        shift->y = static_cast<int16_t>(r->top - top);
+    }
+    r->left = static_cast<int16_t>(left);
+    r->top = static_cast<int16_t>(top);
+    r->right = static_cast<int16_t>(right);
+    r->bottom = static_cast<int16_t>(bottom);
+    return moved;
+}
+
+int16_t GetWindowState(UId inst) {
+    if (!inst) return -1;
+    int32_t state = 0;
+    if (!UINSTGETATTR(gClient, inst, uattr::WindowState, &state, sizeof state)) return -1;
+    if (state & 0x20) return 1;
+    if (state & 0x10) return 2;
+    return 0;
+}

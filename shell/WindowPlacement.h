@@ -1,0 +1,24 @@
+// Helpers that measure windows and keep them inside bounds.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/Points.h"
+#include "platform/toolkit/Types.h"
+
+// Which sides ForceInRect had to move.
+namespace forceinrect {
+enum : int16_t { Right = 1, Bottom = 2, Left = 4, Top = 8 };
+}
+
+// Moves r, keeping its size, until it lies within bounds: first its right
+// side back onto the bounds' right, then its bottom onto the bottom, then its
+// left onto the left and its top onto the top, so that a rectangle larger than
+// the bounds ends with its left and top sides on the bounds. r is written back
+// only when it moved; shift (when given) gets the old top-left minus the new,
+// (0, 0) when nothing moved. Answers the forceinrect bits of the sides moved.
+int16_t ForceInRect(tagRECT* r, const tagRECT* bounds, tagPOINT* shift);
+
+// 1 when the window is minimised, 2 when maximised, 0 otherwise; -1 for no
+// instance or when its state cannot be read.
+int16_t GetWindowState(UId inst);
