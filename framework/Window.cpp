@@ -59,7 +59,13 @@ bool VWindow::IWindow(VDocument* document, const tagRECT& frame, const char* tit
     return made;
 }
 
-void VWindow::Free() { VView::Free(); }
+void VWindow::Free() {
+    // A window freed without Destroy (one whose layout could not be loaded,
+    // or whose instance the toolkit destroyed) must not stay listed.
+    if (fDocument) fDocument->DeleteWindow(this);
+    if (gApplication) gApplication->DeleteWindow(this);
+    VView::Free();
+}
 
 void VWindow::Close() { ShowHide(false); }
 

@@ -36,6 +36,7 @@ public:
     // and selected.
     bool IWindow(VDocument* document, const tagRECT& frame, const char* title, bool framed, bool showAtStart,
                  VCanvasDescription* canvas);
+    // Leaves the window lists it is still on.
     void Free() override;
 
     // Hides the window.

@@ -108,8 +108,9 @@ TEST_F(Windows, LayoutWindowsAreTheirObjectsAndRefusedLayoutsSaySo) {
     auto* missing = new LoggedWindow;
     EXPECT_FALSE(missing->IWindow(nullptr, 30499));
     EXPECT_EQ(missing->GetInst(), 0u);
-    app->DeleteWindow(missing);
+    EXPECT_EQ(AppWindows(), 1);
     missing->Free();
+    EXPECT_EQ(AppWindows(), 0);
     toolkit::testing::setResourceSource("layouts/30402.json", R"({"kind": "window", "rect": [0, 0, 10]})");
     auto* malformed = new LoggedWindow;
     const Raised r = RaisedBy([&] { malformed->IWindow(nullptr, 30402); });
@@ -193,6 +194,12 @@ TEST_F(Windows, DocumentsListsAndTheTarget) {
     window->CloseAndFree();
     EXPECT_EQ(log, (Log{"free window"}));
     EXPECT_EQ(app->GetTarget(), a);
+    EXPECT_EQ(a->fWindows->Size(), 0);
+
+    // A window whose instance goes away under it leaves its document too.
+    LoggedWindow* gone = NewWindow(a);
+    EXPECT_EQ(a->fWindows->Size(), 1);
+    UINSTDESTROY(gClient, gone->GetInst(), 1);
     EXPECT_EQ(a->fWindows->Size(), 0);
     a->CloseAndFree();
     b->CloseAndFree();
