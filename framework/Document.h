@@ -28,7 +28,7 @@ public:
     int32_t fChangeCount = 0;           // changes since the last saved state; 0 unchanged
 
     // The next handler becomes the application, the document joins its list
-    // and gets an empty window list. The file specification is the document
+    // and gets an empty window list. Which file it stands for is the document
     // class's business.
     bool IDocument(VFileSpec* spec);
     // Leaves the application's list and frees the window list (not the
