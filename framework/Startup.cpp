@@ -2,6 +2,7 @@
 
 #include "framework/Globals.h"
 #include "framework/MemDesc.h"
+#include "framework/Printer.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Resources.h"
 
@@ -96,9 +97,11 @@ void VInit(uint32_t module, uint32_t prevInst, uint32_t showCommand) {
     InitToolkitModules();
     idResFile = URESOPENMODULE(gClient, gClient.module, 1);
     VMemInit();
+    VPrInit();
 }
 
 void VTerm() {
+    VPrTerm();
     VMemTerm();
     URESCLOSE(gClient, idResFile, 0);
     idResFile = 0;

@@ -6,11 +6,13 @@
 #include "platform/toolkit/Graphics.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/internal/Grafs.h"
+#include "platform/windows/Gdi.h"
 
 namespace toolkit {
 namespace {
@@ -327,4 +329,40 @@ bool UGRAFSETORIGIN(Client& c, UId graf, int32_t x, int32_t y) {
     g->originX = x;
     g->originY = y;
     return true;
+}
+
+bool UGRAFGETINFO(Client& c, UId graf, UGrafInfo* info) {
+    if (!toolkit::begin(c, "UGRAFGETINFO")) return false;
+    toolkit::Graf* g = toolkit::requireGraf(c, graf);
+    if (!g) return false;
+    if (!info) {
+        toolkit::setStatus(c, ustatus::kGrafBadAttr, toolkit::kComp);
+        return false;
+    }
+    const QImage* image = g->image;
+    const int width = image ? image->width() : 0, height = image ? image->height() : 0;
+    // The logical units that reach the surface's first and past its last pixel.
+    auto logical = [](int32_t device, int32_t offset, int32_t origin, UFixed scale) {
+        int64_t v = origin + static_cast<int64_t>(toolkit::unscaleCeil(static_cast<int64_t>(device) - offset, scale));
+        return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX));
+    };
+    // Dots per inch from the surface's dots per metre, to the whole dot.
+    auto dpi = [](int dotsPerMetre) {
+        return static_cast<UFixed>(std::lround(dotsPerMetre * 0.0254) * 65536);
+    };
+    info->depth = image && image->depth() == 1 ? 1 : 24;
+    info->kind = g->coordMode == 2 ? kUGrafKindPoints : 0;
+    info->rect = URect{logical(0, g->offsetX, g->originX, g->effectiveHScale()),
+                       logical(0, g->offsetY, g->originY, g->effectiveVScale()),
+                       logical(width, g->offsetX, g->originX, g->effectiveHScale()),
+                       logical(height, g->offsetY, g->originY, g->effectiveVScale())};
+    info->hRes = image ? dpi(image->dotsPerMeterX()) : 96 * 65536;
+    info->vRes = image ? dpi(image->dotsPerMeterY()) : 96 * 65536;
+    return true;
+}
+
+HDC UGRAFGETNATIVE(Client& c, UId graf) {
+    if (!toolkit::begin(c, "UGRAFGETNATIVE")) return 0;
+    if (!toolkit::requireGraf(c, graf)) return 0;
+    return windows::dcOfGraf(graf);
 }

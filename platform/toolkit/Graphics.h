@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/toolkit/Types.h"
+#include "platform/windows/Windows.h"
 
 // Attribute record kinds of UGRAFSETATTRS and UGRAFGETATTRS.
 namespace ugrafattr {
@@ -81,3 +82,19 @@ bool UGRAFDRAWRECT(Client& c, UId graf, const URect* rect, int32_t verb);
 // The logical point shown at the device offset.
 bool UGRAFGETORIGIN(Client& c, UId graf, UPoint* origin);
 bool UGRAFSETORIGIN(Client& c, UId graf, int32_t x, int32_t y);
+
+// What a graf draws on: depth (1 mono, 24 colour), kind flags, the surface in
+// logical units and the resolution in dots per inch (16.16).
+struct UGrafInfo {
+    int16_t depth;
+    uint32_t kind;
+    URect rect;
+    UFixed hRes, vRes;
+};
+constexpr uint32_t kUGrafKindPoints = 0x200000;  // logical units are points (coordinate mode 2)
+
+bool UGRAFGETINFO(Client& c, UId graf, UGrafInfo* info);
+
+// The Windows device context of a graf (the same one each time). Deleting it
+// with DeleteDC releases the graf. 0 with 8193 for a bad graf.
+HDC UGRAFGETNATIVE(Client& c, UId graf);

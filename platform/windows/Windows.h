@@ -7,6 +7,7 @@
 
 using HGLOBAL = uint32_t;
 using HWND = uint32_t;
+using HDC = uint32_t;
 using UINT = uint16_t;       // 16 bits, as the program was written for
 using BOOL = int;
 using LPCSTR = const char*;
