@@ -15,13 +15,11 @@
 
 #include "platform/toolkit/Printing.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QImage>
 #include <QDir>
-#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPageLayout>
@@ -210,7 +208,6 @@ struct PrintDocument {
 enum class DocState { None, Open, Ended, Aborted };
 
 struct Session {
-    UId opened = 0;                     // the device id the session was opened on
     Device device;
     QPageLayout layout;                 // paper, orientation, margins in points
     int16_t copies = 1;
@@ -299,7 +296,6 @@ UId UPROPEN(Client& c, UId device, int32_t) {
     }
     ensureStopHook();
     auto s = std::make_unique<Session>();
-    s->opened = device;
     s->layout = d->layout;
     s->device = std::move(*d);
     UId id = toolkit::allocateId(toolkit::IdKind::PrintSession);
