@@ -8,6 +8,7 @@
 #include "document/TShortArray.h"
 #include "framework/Failure.h"
 #include "framework/Globals.h"
+#include "framework/Printer.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Memory.h"
 #include "shell/DocumentDefaults.h"
@@ -256,13 +257,23 @@ int16_t MeasuringModeFor(int16_t setting) {
 }  // namespace
 
 void TDocRoot::MakePrinter(int32_t flags) {
-    (void)flags;
-    (void)MeasuringModeFor(gWhatDC2UseForMeasure);
+    FreePrinter();
+    auto* made = new VPrinter;
+    ProtectAndPass([&] { made->IPrinter(flags, MeasuringModeFor(gWhatDC2UseForMeasure)); },
+                   [&] { made->Free(); });
+    printer = made;
 }
 
-void TDocRoot::FreePrinter() {}
+void TDocRoot::FreePrinter() { FreeObject(printer); }
 
 void TDocRoot::PageSize(int16_t& height, int16_t& width) {
-    height = kLetterHeight;
-    width = kLetterWidth;
+    if (!printer) {
+        height = kLetterHeight;
+        width = kLetterWidth;
+        return;
+    }
+    tagRECT page;
+    printer->GetPageSize(&page);
+    height = static_cast<int16_t>(page.bottom - page.top);
+    width = static_cast<int16_t>(page.right - page.left);
 }

@@ -13,9 +13,11 @@
 #include "framework/Failure.h"
 #include "framework/Globals.h"
 #include "framework/MemDesc.h"
+#include "framework/Printer.h"
 #include "platform/toolkit/Memory.h"
 #include "platform/toolkit/Profiles.h"
 #include "platform/toolkit/TestSeams.h"
+#include "shell/Preferences.h"
 
 namespace fs = std::filesystem;
 
@@ -68,13 +70,39 @@ TEST_F(NewDocument, HasThreeDrawingsOfWhichOnlyTheChartHasArrays) {
     EXPECT_EQ(chart->endSlots, 40);
     EXPECT_EQ(chart->connectionSlots, 20);
     EXPECT_EQ(chart->zoom, 100);
-    // Without a printer the drawing is one letter page.
-    EXPECT_EQ(root_->GetPrinter(), nullptr);
-    EXPECT_EQ(chart->drawingWidth, 576);
-    EXPECT_EQ(chart->drawingHeight, 792);
+    // One page of the document's printer.
+    ASSERT_NE(root_->GetPrinter(), nullptr);
+    tagRECT page;
+    root_->GetPrinter()->GetPageSize(&page);
+    EXPECT_GT(page.right, 0);
+    EXPECT_EQ(chart->drawingWidth, page.right - page.left);
+    EXPECT_EQ(chart->drawingHeight, page.bottom - page.top);
     EXPECT_EQ(root_->GetChartWindowFor(2), nullptr);
     EXPECT_EQ(drawings->head, 2);
     EXPECT_EQ(drawings->tail, 2);
+}
+
+TEST_F(NewDocument, WithoutAPrinterADrawingIsOneLetterPage) {
+    ASSERT_TRUE(root_->IUsingDefaults());
+    root_->printer->Free();
+    root_->printer = nullptr;
+    int16_t index = root_->drawings->InsertDwg(0, 0, 0, 0);
+    root_->BuildEmptyDrawing(index);
+    EXPECT_EQ(root_->GetDwgPtr(index)->drawingWidth, 576);
+    EXPECT_EQ(root_->GetDwgPtr(index)->drawingHeight, 792);
+}
+
+TEST_F(NewDocument, ThePrinterMeasuresAsTheShellSettingSays) {
+    const struct { int16_t setting; int16_t mode; } cases[] = {
+        {1, kMeasureNone}, {2, kMeasureScreen}, {3, kMeasurePrinter}, {0, kMeasureScreen}};
+    int16_t saved = gWhatDC2UseForMeasure;
+    for (const auto& k : cases) {
+        gWhatDC2UseForMeasure = k.setting;
+        root_->MakePrinter(0);
+        ASSERT_NE(root_->GetPrinter(), nullptr);
+        EXPECT_EQ(root_->GetPrinter()->GetMeasureDCState(), k.mode) << k.setting;
+    }
+    gWhatDC2UseForMeasure = saved;
 }
 
 TEST_F(NewDocument, HeaderAndDefaultsStartFromBuiltInValuesAndTheIniFile) {
