@@ -88,7 +88,7 @@ public:
     virtual VCommand* RetrieveCommand();
 
     // The handler where menu commands start; the application when nothing else is.
-    VEvtHandler* GetTarget();
+    virtual VEvtHandler* GetTarget();
     // Null means the application itself.
     virtual void SetTarget(VEvtHandler* target);
     virtual void AdjustCreateStructs();

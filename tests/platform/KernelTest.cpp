@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/toolkit/TestSeams.h"
 
 namespace {
 
@@ -47,6 +50,33 @@ TEST(GlobalMemory, StaleHandlesFailCleanly) {
         EXPECT_EQ(GlobalFree(bad), bad);
     }
     EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, 0x7FFFFFFF), 0u);
+}
+
+TEST(FreeSystemResources, TheSettingIsAPercentageAndATestMayOverrideIt) {
+    struct Case {
+        const char* setting;  // null: unset
+        UINT percent;
+    };
+    const Case cases[] = {
+        {nullptr, 100}, {"", 100}, {"19", 19}, {"0", 0}, {"100", 100},
+        {"150", 100},   {"-4", 0}, {"low", 100},
+    };
+    for (const Case& k : cases) {
+        if (k.setting) {
+            setenv("VELTRANE_FREE_RESOURCES", k.setting, 1);
+        } else {
+            unsetenv("VELTRANE_FREE_RESOURCES");
+        }
+        // Every kind answers the same figure.
+        EXPECT_EQ(GetFreeSystemResources(1), k.percent) << (k.setting ? k.setting : "unset");
+        EXPECT_EQ(GetFreeSystemResources(2), k.percent) << (k.setting ? k.setting : "unset");
+    }
+    setenv("VELTRANE_FREE_RESOURCES", "50", 1);
+    toolkit::testing::setFreeResources(7);
+    EXPECT_EQ(GetFreeSystemResources(1), 7u);
+    toolkit::testing::setFreeResources(-1);
+    EXPECT_EQ(GetFreeSystemResources(1), 50u);
+    unsetenv("VELTRANE_FREE_RESOURCES");
 }
 
 }  // namespace

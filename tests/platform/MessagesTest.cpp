@@ -187,6 +187,25 @@ TEST_F(Messages, TimerFollowsTheTestClock) {
     EXPECT_FALSE(UMSGGET(c, &msg, 0, 0));
 }
 
+TEST_F(Messages, ASteppingClockMovesOnWhileTheLoopIsIdle) {
+    setenv("VELTRANE_CLOCK", "step:100", 1);
+    int32_t period = 250;
+    ASSERT_TRUE(UINSTSETATTR(c, app, uattr::TimerPeriod, &period, 4));
+    // Nothing else to do: the clock steps on until the timer is due, three
+    // steps for each period, and the call need not wait for it.
+    UMsg first, second;
+    ASSERT_TRUE(UMSGGET(c, &first, 0, 0));
+    ASSERT_TRUE(UMSGGET(c, &second, 0, 0));
+    EXPECT_EQ(first.type, umsg::Timer);
+    EXPECT_EQ(second.type, umsg::Timer);
+    EXPECT_EQ(second.p1 - first.p1, 300);
+    // Without a timer there is nothing to step towards: the call answers at once.
+    period = 0;
+    UINSTSETATTR(c, app, uattr::TimerPeriod, &period, 4);
+    UMsg msg;
+    EXPECT_FALSE(UMSGGET(c, &msg, 0, 0));
+}
+
 TEST_F(Messages, TheApplicationsCloseEndsTheLoop) {
     UMSGPOST(c, app, umsg::Close, 0, 0);
     UMsg msg;
