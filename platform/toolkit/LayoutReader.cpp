@@ -298,7 +298,7 @@ private:
                 uint32_t bit = m == QJsonValue(QLatin1String("Ctrl"))    ? ulayoutmod::Ctrl
                                : m == QJsonValue(QLatin1String("Shift")) ? ulayoutmod::Shift
                                : m == QJsonValue(QLatin1String("Alt"))   ? ulayoutmod::Alt
-                                                                        : 0;
+                                                                        : uint32_t{0};
                 if (!bit) fail(where, "\"mods\" takes \"Ctrl\", \"Shift\" and \"Alt\"");
                 out.mods |= bit;
             }
