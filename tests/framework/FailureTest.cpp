@@ -50,6 +50,9 @@ TEST_F(FailureTest, PassedOnFailureCarriesNumbersChangedByHandler) {
         [&](TryHandler& h) {
             seenError = gLastError;
             seenMessage = gLastMessage;
+            // Passed on by raising again, so this record was popped on the way.
+            EXPECT_FALSE(h.IsLinked());
+            EXPECT_EQ(gTopHandler, nullptr);
             h.propagate = false;
         });
     EXPECT_EQ(seenError, -5);

@@ -14,7 +14,9 @@
 
 #include "framework/Globals.h"
 #include "platform/toolkit/FileSystem.h"
+#include "platform/toolkit/Memory.h"
 #include "platform/toolkit/Status.h"
+#include "platform/toolkit/TestSeams.h"
 #include "tests/framework/Raised.h"
 
 namespace fs = std::filesystem;
@@ -408,6 +410,23 @@ TEST_F(FileStreamTest, BufferSizesKeepTheBufferThereIsWhenNoOtherCanBeHad) {
     s->Close();
     kill(s);
     EXPECT_EQ(readAll(path("doc")), (Bytes{0, 0, 0, 1}));
+}
+
+TEST_F(FileStreamTest, TheSharedBufferIsSmallerWhenMemoryIsShort) {
+    const UId shared = gBufferedStreamHandle;
+    gBufferedStreamHandle = 0;  // as before the first stream of the run
+    toolkit::testing::resetFailureCounts();
+    setenv("VELTRANE_FAIL", "UMEMALLOC:2049:1", 1);  // no 4,096 bytes to be had
+    VFileStream* s = streamOn(path("doc"));
+    unsetenv("VELTRANE_FAIL");
+    EXPECT_EQ(s->GetBufferSize(), 1024);
+    s->Open(kStreamWrite);
+    s->PutLong(5);
+    s->Close();
+    kill(s);
+    EXPECT_EQ(readAll(path("doc")), (Bytes{0, 0, 0, 5}));
+    UMEMFREE(gClient, gBufferedStreamHandle);
+    gBufferedStreamHandle = shared;
 }
 
 TEST_F(FileStreamTest, MovingReadsFromAnywhereAndRewritesInPlace) {

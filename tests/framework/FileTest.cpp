@@ -16,6 +16,7 @@
 #include "framework/Globals.h"
 #include "platform/toolkit/FileSystem.h"
 #include "platform/toolkit/Status.h"
+#include "platform/toolkit/TestSeams.h"
 #include "tests/framework/Raised.h"
 #include "tests/support/OtherProcessLock.h"
 #include "tests/support/SeamFiles.h"
@@ -189,6 +190,16 @@ TEST_F(FileTest, AHeldFileComesBackForTheNextUse) {
     file->Free();
 }
 
+// Tells of every file that it is larger than 32 bits can count.
+class HugeFileSystem : public toolkit::FileSystem {
+public:
+    int stat(const char* path, struct stat* st) override {
+        int r = FileSystem::stat(path, st);
+        if (r == 0) st->st_size = off_t{5} << 30;
+        return r;
+    }
+};
+
 TEST_F(FileTest, TimesAndSizesComeFromTheAttributes) {
     writeAll(root_ / "doc", "12345");
     struct timespec times[2] = {{0, UTIME_OMIT}, {1234567890, 0}};
@@ -201,6 +212,12 @@ TEST_F(FileTest, TimesAndSizesComeFromTheAttributes) {
     EXPECT_EQ(RaisedBy([&] { none->GetModTime(); }).error, VFILE_ERROR_NO_FILE_SPEC);
     EXPECT_FALSE(none->IfExists());
     none->Free();
+
+    // A size the attributes cannot give is refused, never answered cut short.
+    HugeFileSystem huge;
+    toolkit::testing::setFileSystem(&huge);
+    EXPECT_EQ(RaisedBy([&] { file->GetEndOfFile(); }).error, VFILE_ERROR_ILLEGAL_ATTR);
+    toolkit::testing::setFileSystem(nullptr);
     file->Free();
 }
 
@@ -305,7 +322,22 @@ TEST_F(FileTest, CanWriteToNamesEveryReasonAWriteIsRefused) {
         ASSERT_GE(lines[0].size(), 4u);
         EXPECT_EQ(lines[0][3], t.message);
     }
+
+    // A complaint the table does not name: here a stale id from the write test's open.
+    toolkit::testing::setFileSystem(nullptr);
+    toolkit::testing::resetFailureCounts();
+    setenv("VELTRANE_FAIL", "UFILEOPEN:1041:2", 1);
+    SeamFiles seams;
+    int16_t flag = 1;
+    EXPECT_EQ(file->CanWriteTo(&flag), kWriteUnknownError);
+    unsetenv("VELTRANE_FAIL");
+    EXPECT_EQ(flag, 1);
+    auto lines = seams.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_GE(lines[0].size(), 4u);
+    EXPECT_EQ(lines[0][3], "An unknown file error has occurred!");
     file->Free();
+    EXPECT_EQ(readAll(root_ / "doc"), "x");
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "framework/Globals.h"
 #include "platform/toolkit/Memory.h"
+#include "platform/toolkit/Status.h"
+#include "platform/toolkit/TestSeams.h"
 #include "tests/framework/Raised.h"
 
 namespace {
@@ -69,6 +72,27 @@ TEST_F(HandleStreamTest, GrowsInStepsUpTo32000Bytes) {
     out->Close();
     auto* p = static_cast<char*>(UMEMLOCK(gClient, out->GetHandle()));
     EXPECT_EQ(std::string(p, 3), "123");
+    UMEMUNLOCK(gClient, out->GetHandle());
+}
+
+TEST_F(HandleStreamTest, AGrowthTheToolkitRefusesKeepsTheBytesAndTheStreamUsable) {
+    VHandleStream* out = stream();
+    out->Open(kStreamWrite);
+    out->Put("0123456789", 10);
+    std::vector<char> more(3995, 'm');
+    toolkit::testing::resetFailureCounts();
+    setenv("VELTRANE_FAIL", "UMEMSETSIZE:2049:1", 1);
+    Raised r = RaisedBy([&] { out->Put(more.data(), static_cast<int32_t>(more.size())); });
+    unsetenv("VELTRANE_FAIL");
+    EXPECT_EQ(r.error, ustatus::kMemFull);
+    EXPECT_EQ(out->GetSize(), 4000);
+    EXPECT_EQ(out->Position(), 10);
+    // Still locked and in step: the same put goes through once memory is there.
+    out->Put(more.data(), static_cast<int32_t>(more.size()));
+    EXPECT_EQ(out->GetSize(), 8000);
+    out->Close();
+    auto* p = static_cast<char*>(UMEMLOCK(gClient, out->GetHandle()));
+    EXPECT_EQ(std::string(p, 12), "0123456789mm");
     UMEMUNLOCK(gClient, out->GetHandle());
 }
 
