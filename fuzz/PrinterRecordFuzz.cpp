@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/Globals.h"
+#include "framework/Startup.h"
 #include "framework/Printer.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Memory.h"
@@ -32,7 +33,7 @@ VPrinter* printer() {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     toolkit::testing::startQt(*argc, *argv);
-    toolkit::testing::startAllComponents(gClient);
+    InitToolkitModules();
     return 0;
 }
 

@@ -6,13 +6,14 @@
 #include <cstdlib>
 
 #include "framework/Globals.h"
+#include "framework/Startup.h"
 #include "platform/toolkit/TestSeams.h"
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     toolkit::testing::startQt(argc, argv);
-    toolkit::testing::startAllComponents(gClient);
+    InitToolkitModules();
     toolkit::testing::setExitHook(true);
     int result = RUN_ALL_TESTS();
     toolkit::testing::stopQt();

@@ -27,10 +27,6 @@ void startQt(int& argc, char** argv);
 // Deletes the Qt application at the end of main.
 void stopQt();
 
-// Starts every component in the start order with the given client record
-// (the program's own, so that it carries the module id), for test mains.
-void startAllComponents(Client& c);
-
 // The running module's id (what main passes to UMODMAIN as instance).
 uint32_t moduleId();
 

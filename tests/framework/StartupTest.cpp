@@ -42,7 +42,7 @@ TEST(Startup, ComponentsStartInOrderAndStopInTheirOwnOrder) {
     for (int e : events)
         if (e < 0) stopEvents.push_back(e);
     EXPECT_EQ(stopEvents, stops);
-    toolkit::testing::startAllComponents(gClient);
+    InitToolkitModules();
 }
 
 TEST(Startup, FailingComponentEndsProgramWithItsCodeAndStartsNothingAfter) {
@@ -61,7 +61,7 @@ TEST(Startup, FailingComponentEndsProgramWithItsCodeAndStartsNothingAfter) {
     EXPECT_EQ(events, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_FALSE(toolkit::isStarted(ucomp::Files));
     EXPECT_FALSE(toolkit::isStarted(ucomp::Resources));
-    toolkit::testing::startAllComponents(gClient);
+    InitToolkitModules();
 }
 
 }  // namespace
