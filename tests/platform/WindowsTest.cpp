@@ -160,6 +160,24 @@ TEST_F(Windows, MouseInputInOrderWithPointsButtonsAndDoubleClicks) {
     }
 }
 
+TEST_F(Windows, PlatformEventsOnlyQueueAndTheLoopDeliversThem) {
+    UId w = ReadyWindow();
+    onMessage = [](UMsg* msg) { return msg->type == umsg::Close ? 0 : 1; };  // the window stays
+    using toolkit::testing::injectMouse;
+    const int L = Qt::LeftButton;
+    toolkit::testing::injectKey(w, Qt::Key_A, 0, "a", true);
+    toolkit::testing::injectKey(w, Qt::Key_A, 0, "a", false);
+    injectMouse(w, MouseKind::Press, 5, 5, L, L, 0);
+    injectMouse(w, MouseKind::Move, 9, 9, 0, L, 0);
+    injectMouse(w, MouseKind::Release, 9, 9, L, 0, 0);
+    toolkit::testing::closeBox(w);
+    // No filter runs inside the platform's event handlers.
+    EXPECT_TRUE(seen.empty());
+    Drain();
+    EXPECT_EQ(TypesFor(w), (std::vector<int32_t>{umsg::KeyDown, umsg::KeyUp, umsg::MouseDown, umsg::MouseDrag,
+                                                 umsg::MouseUp, umsg::Close}));
+}
+
 TEST_F(Windows, CloseBoxClosesThroughTheChain) {
     UId w = ReadyWindow();
     onMessage = [](UMsg* msg) { return msg->type == umsg::Close ? 0 : 1; };  // refused
