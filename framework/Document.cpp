@@ -165,7 +165,15 @@ void VDocument::DoMenuCommand(int32_t command) {
 
 void VDocument::PerformCommand(VCommand* command) {
     if (!command) return;
-    if (command->WillCauseChange() || command->CanBeUndone()) CommitLastCommand();
+    if (command->WillCauseChange() || command->CanBeUndone()) {
+        // A commit that fails stops this command too: it is let go as a
+        // failing DoIt would be, or nothing would ever free it.
+        Protect([&] { CommitLastCommand(); },
+                [&](TryHandler&) {
+                    command->Completed();
+                    if (command->ShouldFreeOnCompletion()) command->Free();
+                });
+    }
     Protect(
         [&] {
             if (command->NeedsToUnloadAllSegments() && gApplication) gApplication->UnloadMemory();

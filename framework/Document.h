@@ -77,8 +77,9 @@ public:
     void DoMenuCommand(int32_t command) override;
     // Runs the command: one that changes the document or can be undone first
     // commits the previous last command; one that can be undone becomes the
-    // last command, any other is completed at once. A failing DoIt is
-    // completed (and freed when it should be) before the failure goes on.
+    // last command, any other is completed at once. A failing DoIt, or a
+    // failing commit before it, leaves the command completed (and freed when
+    // it should be) before the failure goes on.
     void PerformCommand(VCommand* command) override;
 };
 

@@ -172,6 +172,39 @@ TEST_F(Documents, AFailingDoItIsCompletedFreedAndNotCounted) {
     EXPECT_EQ(Boxes()[0][2], "Error: -39 Message: 0");
 }
 
+TEST_F(Documents, AFailingCommitStopsTheNextCommandAndLetsBothGo) {
+    const struct {
+        bool freeNext;
+        Log expected;
+    } cases[] = {
+        {true, {"commit a", "completed a", "free a", "completed b", "free b"}},
+        // One its creator keeps is completed and left to it.
+        {false, {"commit a", "completed a", "free a", "completed b"}},
+    };
+    for (const auto& t : cases) {
+        LoggedDocument* doc = NewDocument();
+        LoggedCommand* a = NewCommand("a", 805, doc);
+        doc->PerformCommand(a);
+        a->failCommit = -108;
+        LoggedCommand* b = NewCommand("b", 806, doc);
+        b->fFreeOnCompletion = t.freeNext;
+        log.clear();
+        const size_t boxes = Boxes().size();
+        app->PostCommand(b);
+        Turns();
+        EXPECT_EQ(log, t.expected) << t.freeNext;
+        EXPECT_EQ(doc->GetLastCommand(), nullptr) << t.freeNext;
+        EXPECT_EQ(doc->GetChangeCount(), 1) << t.freeNext;
+        ASSERT_EQ(Boxes().size(), boxes + 1) << t.freeNext;
+        EXPECT_EQ(Boxes().back()[2], "Error: -108 Message: 0") << t.freeNext;
+        if (!t.freeNext) {
+            EXPECT_FALSE(b->fDone);
+            b->Free();
+        }
+        doc->Free();
+    }
+}
+
 TEST_F(Documents, AFailingUndoIsShownNamingTheCommandAndDisablesUndo) {
     const struct {
         const char* what;
