@@ -8,6 +8,7 @@
 
 #include "framework/Failure.h"
 #include "framework/MemDesc.h"
+#include "tests/support/SeamFiles.h"
 
 namespace {
 
@@ -183,6 +184,40 @@ TEST_F(StyledText, ADamagedRecordIsRefusedWhenAddressed) {
         u.SetOffset(0, -8);  // a negative length before the notecard text
     }
     EXPECT_EQ(FailureOf([&] { t.GetNoteText(&n); }), kVarTextDamagedError);
+}
+
+TEST_F(StyledText, TheFatalErrorBoxCanRetryOrIgnore) {
+    {
+        VVarText t(handle_);
+        t.SetOffset(0, 30000);
+    }
+    SeamFiles seams;
+    // The setter meets the damage twice: at the record's end and at its own section.
+    seams.script("msgbox retry\nmsgbox ignore\nmsgbox ignore\nmsgbox ignore\n");
+    VVarText t(handle_);
+    uint32_t size = VMemGetHandleSize(handle_);
+    int32_t n = 7;
+    uint8_t* text = nullptr;
+    // Retry looks again and meets the same damage; Ignore answers the head's end and no bytes.
+    EXPECT_EQ(FailureOf([&] { text = t.GetSymbolText(&n); }), 0);
+    EXPECT_EQ(text, t.fRecord + VVarText::kHeadSize);
+    EXPECT_EQ(n, 0);
+    // A damage the user ignored is never written to.
+    std::string before = bytes(t.fRecord, static_cast<int32_t>(size));
+    uint32_t written = 1;
+    EXPECT_EQ(FailureOf([&] { written = t.SetNoteText("x", 1); }), 0);
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(VMemGetHandleSize(handle_), size);
+    EXPECT_EQ(bytes(t.fRecord, static_cast<int32_t>(size)), before);
+    auto box = [&](long end) {
+        return "A Fatal Error Has Occurred In Ombrel\\n\\nError: 15004, At Offset: " +
+               std::to_string(end) + " in Length: " + std::to_string(size) + ".";
+    };
+    using Lines = std::vector<std::vector<std::string>>;
+    EXPECT_EQ(seams.lines(), (Lines{{"msgbox", "0x2012", "", box(56 + 30000), "4"},
+                                    {"msgbox", "0x2012", "", box(56 + 30000), "5"},
+                                    {"msgbox", "0x2012", "", box(56 + 30000 + 22 + 4 + 3 + 2), "5"},
+                                    {"msgbox", "0x2012", "", box(56 + 30000 + 22 + 4), "5"}}));
 }
 
 TEST(StyledTextRecord, EmptyAndTooSmallBlocks) {
