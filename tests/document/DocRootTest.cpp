@@ -14,6 +14,7 @@
 #include "framework/Globals.h"
 #include "framework/MemDesc.h"
 #include "framework/Printer.h"
+#include "platform/toolkit/Client.h"
 #include "platform/toolkit/Memory.h"
 #include "platform/toolkit/Profiles.h"
 #include "platform/toolkit/TestSeams.h"
@@ -197,6 +198,12 @@ TEST_F(NewDocument, AFailedAllocationReleasesWhatWasMade) {
         EXPECT_EQ(root_->defaults, nullptr) << nth;
         EXPECT_EQ(root_->headerLocks, 0) << nth;
         EXPECT_EQ(root_->defaultsLocks, 0) << nth;
+        // With no block a lock answers null and is not counted.
+        EXPECT_EQ(root_->LockHeader(), nullptr) << nth;
+        EXPECT_EQ(root_->LockDefaults(), nullptr) << nth;
+        EXPECT_EQ(root_->headerLocks, 0) << nth;
+        EXPECT_EQ(root_->defaultsLocks, 0) << nth;
+        toolkit::clearStatus(gClient);
         // A root without drawings refuses instead of crashing.
         int16_t error = 0;
         Protect([&] { root_->GetDwgPtr(2); }, [&](TryHandler& h) {
