@@ -3,15 +3,48 @@
 // vertices. On top of the item array it keeps a link to the document root,
 // mark planes and read/write marks inside each record, a hint where the last
 // free slot was found, the ends of a chain (objects: the z-order, back to
-// front; drawings: the drawing chain) and walks that restore the caller's
-// lock state on every way out.
+// front; drawings: the drawing chain), walks that restore the caller's lock
+// state on every way out, and the frame of record input and output in which
+// each typed array fills in its own steps.
+//
+// Reading: ReadFrom prepares, reads count records into new slots (each one's
+// stored index is its position in the stream, from the low bound), records
+// stored -> new index pairs in the reading information and finishes; after
+// every array of a transfer is read, FixAllReadIndexes turns the stored
+// references of the records just read into new slots through GetReadIndex.
+// Writing: PreFlightAllSlots clears the marks, PrepareAllIOIndexes numbers
+// the records to be written consecutively from the low bound, WriteFrom
+// writes them in that order, each with its input/output index as its own.
+// Every step that fails stacks (its step code, the error) on the transfer's
+// state.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/Array.h"
 
+class ReadingIndexInfo;
 class TDocRoot;
+class OmbrelArray;
+class tyIOStruct;
+class tyReadingStruct;
+class tyWritingStruct;
+
+// What FixAllReadIndexes hands each record's fix.
+struct OmbrelFixContext {
+    bool result;
+    tyReadingStruct* reading;
+    OmbrelArray* array;
+};
+
+// What PrepareAllIOIndexes and PreFlightAllSlots hand each record: a pass's
+// counter (the input/output indexes given out; the slots that want another
+// pass), the transfer and the array.
+struct OmbrelPassContext {
+    int32_t counter;
+    tyIOStruct* io;
+    OmbrelArray* array;
+};
 
 class OmbrelArray : public VArray {
 public:
@@ -21,10 +54,18 @@ public:
     int16_t freeHint = 0;   // where the last free-slot search ended
     uint8_t reserved = 0;
     uint8_t ownsData = 1;   // Free also frees the data the records own
+    // Stored indexes mapped to new slots, from the first record read until
+    // FreeReadingInfo.
+    ReadingIndexInfo* readIndexInfo = nullptr;
+
+    // The one buffer in which a record is prepared for writing; each copy is
+    // written before the next record is prepared.
+    static constexpr uint16_t kWriteBufferSize = 512;
 
     explicit OmbrelArray(TDocRoot* root) : docRoot(root) {}
 
-    // Frees the records' data first when the array owns it.
+    // Frees the records' data first when the array owns it, and the reading
+    // information.
     void Free() override;
     // Stamps the record's own index before handing it out.
     void* GetItemPtr(int16_t index) override;
@@ -32,6 +73,14 @@ public:
     int16_t FindFreeSlot() override;
 
     virtual void FreeData();
+    // Reads count records into new slots; false (and the failure passed on
+    // unless the handler's propagate flag is cleared) when a step fails, the
+    // lock state restored and, when ShouldDeleteAllItems says so, the array
+    // emptied.
+    virtual bool ReadFrom(tyReadingStruct* reading, int32_t count);
+    // Writes count records, those ShouldWriteItem chooses, in slot order; false
+    // and the failure passed on when a step fails, the lock state restored.
+    virtual bool WriteFrom(tyWritingStruct* writing, int32_t count);
     virtual bool ForEachSlotIf(VArrayTestProc proc, intptr_t data);
     virtual void ForEachSlot(VArrayProc proc, intptr_t data);
     virtual void ForEachSlotReversed(VArrayProc proc, intptr_t data);
@@ -49,6 +98,55 @@ public:
     virtual bool rwIsItemMarked(void* record, uint16_t marks);
     virtual int16_t GetItemIndex(void* record);
     virtual bool SetItemIndex(void* record, int16_t index);
+    virtual bool PrepareToRead(tyReadingStruct* reading);
+    // Answers false, with the failure stacked, when a record cannot be read.
+    virtual bool ReadItems(tyReadingStruct* reading, int32_t count);
+    virtual bool FinishRead(tyReadingStruct* reading);
+    // Records that the record stored at oldIndex now lives at newIndex.
+    virtual bool LinkAndSave(int16_t oldIndex, int16_t newIndex, tyReadingStruct* reading);
+    // FixReadIndex on every record just read, until one answers false; the
+    // answer of the last one called (true when none is).
+    virtual bool FixAllReadIndexes(tyReadingStruct* reading);
+    virtual bool FixReadIndex(void* record, OmbrelFixContext* context);
+    // The slot of the record stored at oldIndex; 0 stays 0. Fails when the
+    // array holds no reading information, when no record was read from that
+    // stored index or when its slot is not the array's.
+    virtual int16_t GetReadIndex(int16_t oldIndex);
+    virtual void FreeReadingInfo();
+    // The record to read into; a null record fails.
+    virtual void* PrepareToReadItem(int16_t index, void* record, tyReadingStruct* reading);
+    // Converts one record from the stream; every typed array has its own.
+    virtual bool Read1Item(int16_t index, void* record, tyReadingStruct* reading);
+    // Maps the stored index to the new slot, stamps both on the record and
+    // gives it the reading's mark plane and the just-read mark alone; false
+    // when any of it fails.
+    virtual bool FinishReadItem(int16_t newIndex, void* record, tyReadingStruct* reading);
+    virtual bool PrepareToWrite(tyWritingStruct* writing);
+    // Answers false, with the failure stacked, when a record cannot be written.
+    virtual bool WriteItems(tyWritingStruct* writing, int32_t count);
+    virtual bool FinishWrite(tyWritingStruct* writing);
+    // A copy of the record in the writing buffer, its own index replaced by
+    // its input/output index; the record itself keeps its slots.
+    virtual void* PrepareToWriteItem(int16_t index, void* record, tyWritingStruct* writing);
+    // Converts one record (the prepared copy) to the stream; every typed
+    // array has its own.
+    virtual bool Write1Item(int16_t index, void* record, tyWritingStruct* writing);
+    virtual bool FinishWriteItem(int16_t index, void* record, tyWritingStruct* writing);
+    // Numbers the records to be written from the low bound, in slot order,
+    // and marks them to be written; the others get one below the low bound.
+    // Answers how many are to be written.
+    virtual int32_t PrepareAllIOIndexes(tyWritingStruct* writing);
+    virtual void PrepareIOIndex(void* record, OmbrelPassContext* context);
+    // Forgets the reading information, then passes PreFlightSlot over the
+    // records until a pass leaves the counter at 0. The base clears every
+    // read/write mark.
+    virtual bool PreFlightAllSlots(tyIOStruct* io);
+    virtual void PreFlightSlot(void* record, OmbrelPassContext* context);
+    // In use, and either already chosen to be written or carrying one of the
+    // include planes (when there are any) and none of the exclude planes.
+    virtual bool ShouldWriteItem(void* record, tyWritingStruct* writing);
+    // Whether a read empties the array first (and again when it fails).
+    virtual bool ShouldDeleteAllItems(tyReadingStruct* reading);
     // The input/output index of a record by lookup kind: 0 its own, 2 its own
     // when it is a valid slot, 1 and -1 the first record along the chain
     // forward or backward that is to be written.

@@ -13,6 +13,8 @@
 
 template <class Rec>
 class RecordArray : public OmbrelArray {
+    static_assert(sizeof(Rec) <= kWriteBufferSize, "a record must fit the writing buffer");
+
 public:
     using OmbrelArray::OmbrelArray;
 

@@ -1,0 +1,31 @@
+#include "document/ReadingIndexInfo.h"
+
+#include "document/RecordErrors.h"
+#include "framework/Failure.h"
+
+void ReadingIndexInfo::IReadIndexArray(int16_t lowBound) {
+    fTableLow = lowBound;
+    IArray(sizeof(ReadIndexEntry));
+}
+
+void ReadingIndexInfo::Initialize() {
+    fLowBound = fTableLow;
+    VArray::Initialize();
+}
+
+void ReadingIndexInfo::MapIndexes(int16_t stored, int16_t newSlot) {
+    int16_t entry = InsertItem();
+    if (entry != stored) {
+        DeleteItem(entry);
+        Failure(kReadIndexMismatch, 1);
+    }
+    ReadIndexEntry* info = GetMapInfo(entry);
+    info->stored = stored;
+    info->newIndex = newSlot;
+}
+
+ReadIndexEntry* ReadingIndexInfo::GetMapInfo(int16_t index) {
+    return static_cast<ReadIndexEntry*>(GetItemPtr(index));
+}
+
+int16_t ReadingIndexInfo::GetNewIndex(int16_t stored) { return GetMapInfo(stored)->newIndex; }

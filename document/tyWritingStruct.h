@@ -1,0 +1,19 @@
+// The state of one write: what every read and write carries, and the planes
+// that choose the records written.
+#pragma once
+
+#include <cstdint>
+
+#include "document/tyIOStruct.h"
+
+class tyWritingStruct : public tyIOStruct {
+public:
+    // When set, a record is written only when it carries one of these planes...
+    uint32_t includePlane = 0;
+    // ...and never when it carries one of these.
+    uint32_t excludePlane = 0;
+
+    // Prepares a write; the caller may then set the chart drawing, the counts,
+    // the planes and the paste offset. The error stack is left as it is.
+    void InitWriteStruct(TDocRoot* root, VStream* stream, int32_t mode);
+};
