@@ -1,12 +1,11 @@
-// The process entry: builds the Qt application and hands over to the program.
+// The process entry. Until the application shell exists there is nothing to
+// show, so it only says so; Qt is not started.
 
 #include <cstdio>
 
-#include "platform/toolkit/TestSeams.h"
-
-int main(int argc, char** argv) {
-    toolkit::testing::startQt(argc, argv);
-    std::fprintf(stderr, "Veltrane does not start yet: only its foundations are built so far.\n");
-    toolkit::testing::stopQt();
+int main() {
+    std::fprintf(stderr,
+                 "Veltrane does not start yet: its foundations are built, but the main window, "
+                 "the chart editor and the dialogs are still to come.\n");
     return 0;
 }
