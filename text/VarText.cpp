@@ -1,6 +1,6 @@
 #include "text/VarText.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "framework/Failure.h"
@@ -220,9 +220,14 @@ uint32_t VVarText::SetSymbolNumber(int32_t number) {
 }
 
 uint32_t VVarText::SetSymbolNumber(double number) {
+    // Formatted as "%.5f" would be in the C locale: the program runs under
+    // the user's locale, whose decimal point may be a comma, and the stored
+    // number always has a point.
     char formatted[64];
-    int n = std::snprintf(formatted, sizeof formatted, "%.5f", number);
-    if (n < 0 || n > 63) return 0;
+    auto [end, error] = std::to_chars(formatted, formatted + 63, number, std::chars_format::fixed, 5);
+    if (error != std::errc()) return 0;
+    *end = '\0';
+    int n = static_cast<int>(end - formatted);
     if (char* point = std::strchr(formatted, '.')) {
         char* last = formatted + n - 1;
         while (last > point && *last == '0') *last-- = '\0';

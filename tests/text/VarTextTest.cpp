@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -107,22 +110,78 @@ TEST_F(StyledText, SizesASectionOrTheRecordCannotHoldAreRefused) {
     EXPECT_TRUE(read(t, &VVarText::GetSymbolText) == "Hello");  // unchanged
 }
 
-TEST_F(StyledText, SymbolNumbersAsText) {
-    const struct { double value; const char* text; } cases[] = {
-        {2.0, "2.0"}, {0.125, "0.125"}, {2.5, "2.5"}, {3, "3.0"}, {1.234567, "1.23457"}, {-4.5, "-4.5"},
-    };
-    VVarText t(handle_);
+const struct { double value; const char* text; } kNumberTexts[] = {
+    {2.0, "2.0"}, {0.125, "0.125"}, {2.5, "2.5"}, {3, "3.0"}, {1.234567, "1.23457"}, {-4.5, "-4.5"},
+};
+
+void ExpectNumberTexts(VVarText& t) {
     int32_t n = 0;
-    for (const auto& k : cases) {
+    for (const auto& k : kNumberTexts) {
         ASSERT_NE(t.SetSymbolNumber(k.value), 0u) << k.text;
         uint8_t* number = t.GetSymbolNumber(&n);
         EXPECT_EQ(number[0], n - 1) << k.text;
         EXPECT_EQ(bytes(number + 1, n - 1), k.text);
     }
+}
+
+// Puts LC_NUMERIC under a locale whose decimal point is a comma, as a user's
+// desktop may have it, for the fixture's life; made with localedef when the
+// system has none installed.
+class CommaLocale {
+public:
+    CommaLocale() {
+        saved_ = std::setlocale(LC_NUMERIC, nullptr);
+        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "de_DE"})
+            if (use(name)) return;
+        char pattern[] = "/tmp/veltrane-locale-XXXXXX";
+        if (!mkdtemp(pattern)) return;
+        folder_ = pattern;
+        std::string make = "localedef -i de_DE -f UTF-8 " + folder_ + "/de_DE.UTF-8 >/dev/null 2>&1";
+        if (std::system(make.c_str()) != 0) return;
+        const char* path = std::getenv("LOCPATH");
+        savedPath_ = path ? path : "";
+        hadPath_ = path != nullptr;
+        setenv("LOCPATH", folder_.c_str(), 1);
+        use("de_DE.UTF-8");
+    }
+    ~CommaLocale() {
+        std::setlocale(LC_NUMERIC, saved_.c_str());
+        if (!folder_.empty()) {
+            if (hadPath_)
+                setenv("LOCPATH", savedPath_.c_str(), 1);
+            else
+                unsetenv("LOCPATH");
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+        }
+    }
+    bool active() const { return active_; }
+
+private:
+    bool use(const char* name) {
+        active_ = std::setlocale(LC_NUMERIC, name) && std::string(localeconv()->decimal_point) == ",";
+        if (!active_) std::setlocale(LC_NUMERIC, saved_.c_str());
+        return active_;
+    }
+    std::string saved_, folder_, savedPath_;
+    bool hadPath_ = false, active_ = false;
+};
+
+TEST_F(StyledText, SymbolNumbersAsText) {
+    VVarText t(handle_);
+    ExpectNumberTexts(t);
+    int32_t n = 0;
     t.SetSymbolNumber(int32_t{-12});
     EXPECT_EQ(read(t, &VVarText::GetSymbolNumber), "\x03-12");
     EXPECT_EQ(t.SetSymbolNumber(1e300), 0u);  // far too long a text: refused, kept
     EXPECT_EQ(read(t, &VVarText::GetSymbolNumber), "\x03-12");
+}
+
+TEST_F(StyledText, SymbolNumbersKeepTheirPointUnderAnyLocale) {
+    CommaLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no locale with a decimal comma can be had here";
+    VVarText t(handle_);
+    ExpectNumberTexts(t);
 }
 
 TEST_F(StyledText, TextEditRecordsAndTheFirstStyleRun) {
