@@ -4,7 +4,7 @@
 #include <string>
 
 #include "framework/Globals.h"
-#include "framework/StrListSpec.h"
+#include "framework/StrListEntry.h"
 #include "platform/toolkit/Data.h"
 #include "platform/toolkit/Dialogs.h"
 

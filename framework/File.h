@@ -1,11 +1,11 @@
 // One file on disk, opened, read, written, positioned and closed through the
-// toolkit's file calls. The specification is not the file's unless
+// toolkit's file calls. The location is not the file's unless
 // FreeSpecOnDestroy(true) says so.
 #pragma once
 
 #include <cstdint>
 
-#include "framework/FileSpec.h"
+#include "framework/FileLocation.h"
 #include "framework/Object.h"
 
 // File failures (raised with message number 0).
@@ -28,7 +28,7 @@ public:
     explicit VFile(VFileSpec* spec) : fSpec(spec) {}
 
     void FreeSpecOnDestroy(bool on) { fFreeSpec = on; }
-    // Replaces the specification; one the file owned is freed.
+    // Replaces the location; one the file owned is freed.
     void SetFileSpec(VFileSpec* spec);
     VFileSpec* GetFileSpec() const { return fSpec; }
     bool IsOpen() const { return fOpen; }
@@ -36,7 +36,7 @@ public:
     UId GetFileID() const { return fFileID; }
 
     // Opens in the mode (bit 0 read, bit 1 write); with the write bit an
-    // existing file is emptied. A given specification replaces the file's.
+    // existing file is emptied. A given location replaces the file's.
     UId Open(int16_t mode, VFileSpec* spec = nullptr);
     // Creates the file, then opens it; true when the file was new and opened.
     bool CreateAndOpen(int16_t mode, VFileSpec* spec);

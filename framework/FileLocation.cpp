@@ -1,4 +1,4 @@
-#include "framework/FileSpec.h"
+#include "framework/FileLocation.h"
 
 #include <cstring>
 

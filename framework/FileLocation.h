@@ -1,5 +1,5 @@
 // A file's name: the toolkit's folder (path id) and a file name. With path 0
-// the name is itself a path. The specification owns its path id from the
+// the name is itself a path. The location owns its path id from the
 // moment it is given one until it is destroyed or DestroySpec succeeds.
 #pragma once
 
@@ -29,7 +29,7 @@ public:
     // refused (1028), never filled with a cut name.
     void GetPathIDandName(UId* path, char* name, int32_t size) const;
     void GetFileName(char* name, int32_t size) const;
-    // Copies the name when a buffer is given; answers the specification's own name.
+    // Copies the name when a buffer is given; answers the location's own name.
     const char* GetPathName(char* name = nullptr, int32_t size = 0) const;
 
     // True when a file (not a folder) of that name exists.

@@ -26,7 +26,7 @@ public:
     void Drain() override;
 
     // Ignored while the stream has its file open; otherwise the stream takes
-    // the file (or a new one on the specification) and owns it. The file it
+    // the file (or a new one on the location) and owns it. The file it
     // had is left to the caller.
     virtual void NewFile(VFile* file);
     virtual VFile* GetFile();

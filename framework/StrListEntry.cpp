@@ -1,4 +1,4 @@
-#include "framework/StrListSpec.h"
+#include "framework/StrListEntry.h"
 
 #include "framework/Globals.h"
 #include "platform/toolkit/Resources.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "framework/Globals.h"
-#include "framework/StrListSpec.h"
+#include "framework/StrListEntry.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Data.h"
 #include "platform/toolkit/Profiles.h"

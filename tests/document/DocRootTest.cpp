@@ -19,6 +19,7 @@
 #include "platform/toolkit/Profiles.h"
 #include "platform/toolkit/TestSeams.h"
 #include "shell/Preferences.h"
+#include "tests/support/ProgramHome.h"
 
 namespace fs = std::filesystem;
 
@@ -27,26 +28,17 @@ namespace {
 class NewDocument : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/veltrane-root-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home_ = pattern;
-        setenv("VELTRANE_HOME", home_.c_str(), 1);
-        savedModule_ = gClient.module;
-        gClient.module = toolkit::testing::moduleId();
+        ASSERT_TRUE(home_.ok());
         root_ = new TDocRoot;
         root_->IDocRoot(nullptr);
     }
     void TearDown() override {
         root_->Free();
         unsetenv("VELTRANE_FAIL");
-        unsetenv("VELTRANE_HOME");
-        gClient.module = savedModule_;
-        fs::remove_all(home_);
     }
 
     TDocRoot* root_ = nullptr;
-    fs::path home_;
-    uint32_t savedModule_ = 0;
+    ProgramHome home_;
 };
 
 TEST_F(NewDocument, HasThreeDrawingsOfWhichOnlyTheChartHasArrays) {

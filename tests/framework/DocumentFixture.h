@@ -13,7 +13,7 @@
 #include "framework/Document.h"
 #include "framework/List.h"
 #include "framework/Startup.h"
-#include "framework/StrListSpec.h"
+#include "framework/StrListEntry.h"
 #include "framework/Window.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Data.h"

@@ -12,29 +12,19 @@
 #include <sstream>
 #include <string>
 
-#include "framework/FileSpec.h"
+#include "framework/FileLocation.h"
 #include "framework/Globals.h"
 #include "platform/toolkit/FileSystem.h"
 #include "platform/toolkit/Status.h"
 #include "platform/toolkit/TestSeams.h"
 #include "tests/framework/Raised.h"
+#include "tests/support/FileText.h"
 #include "tests/support/OtherProcessLock.h"
 #include "tests/support/SeamFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeAll(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 class FileTest : public ::testing::Test {
 protected:
@@ -50,7 +40,7 @@ protected:
         UFILERELEASEPATH(gClient, folder_);
         fs::remove_all(root_);
     }
-    // A file on a specification in the test folder; the file owns it.
+    // A file on a location in the test folder; the file owns it.
     VFile* fileNamed(const char* name) {
         UFILEUSEPATH(gClient, folder_);
         auto* file = new VFile(new VFileSpec(folder_, name));
@@ -62,7 +52,7 @@ protected:
     UId folder_ = 0;
 };
 
-TEST_F(FileTest, SpecificationsHoldNamesOfUpTo255BytesAndRefuseLongerOnes) {
+TEST_F(FileTest, LocationsHoldNamesOfUpTo255BytesAndRefuseLongerOnes) {
     std::string name255(255, 'a'), name256(256, 'b');
     VFileSpec* spec = new VFileSpec(0, name255.c_str());
     EXPECT_EQ(std::string(spec->GetPathName()), name255);
@@ -93,7 +83,7 @@ TEST_F(FileTest, SpecificationsHoldNamesOfUpTo255BytesAndRefuseLongerOnes) {
     spec->Free();
 }
 
-TEST_F(FileTest, ASpecificationOwnsItsPathUntilDestroyed) {
+TEST_F(FileTest, ALocationOwnsItsPathUntilDestroyed) {
     UFILEUSEPATH(gClient, folder_);
     VFileSpec* spec = new VFileSpec(folder_, "doc");
     writeAll(root_ / "doc", "x");

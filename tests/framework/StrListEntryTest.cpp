@@ -1,4 +1,4 @@
-#include "framework/StrListSpec.h"
+#include "framework/StrListEntry.h"
 
 #include <gtest/gtest.h>
 

@@ -16,22 +16,12 @@
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/FileSystem.h"
+#include "tests/support/FileText.h"
 #include "tests/support/OtherProcessLock.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeAll(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 // Runs an open in a process without root's privileges, so that permissions
 // bite even when the tests run as root. Answers the status code, or -1 when

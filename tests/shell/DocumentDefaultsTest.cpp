@@ -14,6 +14,7 @@
 #include "platform/toolkit/Profiles.h"
 #include "platform/toolkit/TestSeams.h"
 #include "shell/Preferences.h"
+#include "tests/support/ProgramHome.h"
 
 namespace fs = std::filesystem;
 
@@ -41,26 +42,9 @@ const Field kJustification = [](const OMDefaultRec& d) { return int(d.textJustif
 // Each new document reads the section afresh from a private INI folder.
 class NewDocumentDefaults : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/veltrane-defaults-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        setenv("VELTRANE_HOME", root_.c_str(), 1);
-        savedModule_ = gClient.module;
-        gClient.module = toolkit::testing::moduleId();  // the key names are resources
-    }
-    void TearDown() override {
-        gClient.module = savedModule_;
-        unsetenv("VELTRANE_HOME");
-        fs::remove_all(root_);
-    }
-    void writeIni(const std::string& text) { std::ofstream(root_ / "VLT.INI", std::ios::binary) << text; }
-    std::string readIni() {
-        std::ifstream in(root_ / "VLT.INI", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void SetUp() override { ASSERT_TRUE(home_.ok()); }
+    void writeIni(const std::string& text) { home_.writeIni(text); }
+    std::string readIni() { return home_.readIni(); }
     std::string stored(const char* key) {
         char buf[256];
         Client c;
@@ -74,8 +58,7 @@ protected:
         return d;
     }
 
-    fs::path root_;
-    uint32_t savedModule_ = 0;
+    ProgramHome home_;
 };
 
 TEST_F(NewDocumentDefaults, AFirstRunTakesTheDefaultsAndWritesEveryKey) {

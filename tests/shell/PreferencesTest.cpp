@@ -11,6 +11,7 @@
 #include "framework/Globals.h"
 #include "platform/toolkit/Profiles.h"
 #include "platform/toolkit/TestSeams.h"
+#include "tests/support/ProgramHome.h"
 
 namespace fs = std::filesystem;
 
@@ -22,29 +23,11 @@ constexpr int32_t kNoSuchList = 499;
 // Each test starts from a private INI folder holding the given file.
 class PrefAccessors : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/veltrane-prefs-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        setenv("VELTRANE_HOME", root_.c_str(), 1);
-        savedModule_ = gClient.module;
-        gClient.module = toolkit::testing::moduleId();  // the word lists are resources
-    }
-    void TearDown() override {
-        gClient.module = savedModule_;
-        unsetenv("VELTRANE_HOME");
-        fs::remove_all(root_);
-    }
-    void writeIni(const std::string& text) { std::ofstream(root_ / "VLT.INI", std::ios::binary) << text; }
-    std::string readIni() {
-        std::ifstream in(root_ / "VLT.INI", std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void SetUp() override { ASSERT_TRUE(home_.ok()); }
+    void writeIni(const std::string& text) { home_.writeIni(text); }
+    std::string readIni() { return home_.readIni(); }
 
-    fs::path root_;
-    uint32_t savedModule_ = 0;
+    ProgramHome home_;
 };
 
 TEST_F(PrefAccessors, IntegersAndBooleansWriteTheirDefaultOnlyWhenAsked) {
