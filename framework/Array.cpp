@@ -92,84 +92,53 @@ void VArray::DeleteAllItems() {
     SetLockState(saved);
 }
 
-bool VArray::ForEachElementIf(VArrayTestProc proc, intptr_t data) {
+// Visits the items in use from the low bound up (or from the top down),
+// stopping at the first for which visit answers true and answering its index,
+// else -1. The lock state is put back on every way out.
+template <class Visit>
+int16_t VArray::WalkInUse(bool reversed, Visit&& visit) {
     uint32_t saved = GetLockState();
-    bool completed = true;
+    int16_t found = -1;
     ProtectAndPass(
         [&] {
-            for (int32_t i = fLowBound; i < fHighBound; ++i) {
+            for (int32_t i = reversed ? fHighBound - 1 : fLowBound;
+                 reversed ? i >= fLowBound : i < fHighBound; reversed ? --i : ++i) {
                 void* item = GetItemPtr(static_cast<int16_t>(i));
-                if (IsItemInUse(item) && !proc(item, data)) {
-                    completed = false;
+                if (IsItemInUse(item) && visit(item)) {
+                    found = static_cast<int16_t>(i);
                     break;
                 }
             }
         },
         [&] { SetLockState(saved); });
     SetLockState(saved);
-    return completed;
+    return found;
+}
+
+bool VArray::ForEachElementIf(VArrayTestProc proc, intptr_t data) {
+    return WalkInUse(false, [&](void* item) { return !proc(item, data); }) < 0;
 }
 
 void VArray::ForEachElement(VArrayProc proc, intptr_t data) {
-    uint32_t saved = GetLockState();
-    ProtectAndPass(
-        [&] {
-            for (int32_t i = fLowBound; i < fHighBound; ++i) {
-                void* item = GetItemPtr(static_cast<int16_t>(i));
-                if (IsItemInUse(item)) proc(item, data);
-            }
-        },
-        [&] { SetLockState(saved); });
-    SetLockState(saved);
+    WalkInUse(false, [&](void* item) {
+        proc(item, data);
+        return false;
+    });
 }
 
 void VArray::ForEachElementReversed(VArrayProc proc, intptr_t data) {
-    uint32_t saved = GetLockState();
-    ProtectAndPass(
-        [&] {
-            for (int32_t i = fHighBound - 1; i >= fLowBound; --i) {
-                void* item = GetItemPtr(static_cast<int16_t>(i));
-                if (IsItemInUse(item)) proc(item, data);
-            }
-        },
-        [&] { SetLockState(saved); });
-    SetLockState(saved);
+    WalkInUse(true, [&](void* item) {
+        proc(item, data);
+        return false;
+    });
 }
 
 int16_t VArray::ForEachTil(VArrayTestProc proc, intptr_t data) {
-    uint32_t saved = GetLockState();
-    int16_t found = -1;
-    ProtectAndPass(
-        [&] {
-            for (int32_t i = fLowBound; i < fHighBound; ++i) {
-                void* item = GetItemPtr(static_cast<int16_t>(i));
-                if (IsItemInUse(item) && proc(item, data)) {
-                    found = static_cast<int16_t>(i);
-                    break;
-                }
-            }
-        },
-        [&] { SetLockState(saved); });
-    SetLockState(saved);
-    return found;
+    return WalkInUse(false, [&](void* item) { return proc(item, data); });
 }
 
 int16_t VArray::ForEachReversedTil(VArrayTestProc proc, intptr_t data) {
-    uint32_t saved = GetLockState();
-    int16_t found = -1;
-    ProtectAndPass(
-        [&] {
-            for (int32_t i = fHighBound - 1; i >= fLowBound; --i) {
-                void* item = GetItemPtr(static_cast<int16_t>(i));
-                if (IsItemInUse(item) && proc(item, data)) {
-                    found = static_cast<int16_t>(i);
-                    break;
-                }
-            }
-        },
-        [&] { SetLockState(saved); });
-    SetLockState(saved);
-    return found;
+    return WalkInUse(true, [&](void* item) { return proc(item, data); });
 }
 
 int16_t VArray::Search(intptr_t key, VArrayTestProc match) {

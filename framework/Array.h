@@ -101,6 +101,9 @@ protected:
     uint32_t SegBytes(uint16_t b, int32_t high) const;
 
 private:
+    template <class Visit>
+    int16_t WalkInUse(bool reversed, Visit&& visit);
+
     int16_t fInitialSlots = 0;
 };
 
