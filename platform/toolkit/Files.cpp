@@ -502,19 +502,27 @@ int UFILEEXISTS(Client& c, UId path, const char* name) {
     return S_ISDIR(st.st_mode) ? 2 : 1;
 }
 
-bool UFILEGETATTRS(Client& c, UId path, const char* name, UFileAttrs* attrs, uint32_t mask) {
-    if (!begin(c, "UFILEGETATTRS")) return false;
+// The common start of the attribute calls: the call may go ahead, an
+// attribute record was given, and the named file or folder exists.
+static bool statForAttrs(Client& c, const char* call, UId path, const char* name, const void* attrs,
+                         std::string& full, struct stat& st) {
+    if (!begin(c, call)) return false;
     if (!attrs) {
         fail(c, ustatus::kFileBadPath, EINVAL);
         return false;
     }
-    std::string full;
     if (!resolve(c, path, name, false, full)) return false;
-    struct stat st {};
     if (fs().stat(full.c_str(), &st) != 0) {
         failErrno(c, errno);
         return false;
     }
+    return true;
+}
+
+bool UFILEGETATTRS(Client& c, UId path, const char* name, UFileAttrs* attrs, uint32_t mask) {
+    std::string full;
+    struct stat st {};
+    if (!statForAttrs(c, "UFILEGETATTRS", path, name, attrs, full, st)) return false;
     attrs->flags = 0;
     if (S_ISDIR(st.st_mode)) attrs->flags |= ufile::kFlagFolder;
     if ((st.st_mode & 0222) == 0) attrs->flags |= ufile::kFlagReadOnly;
@@ -552,18 +560,9 @@ bool UFILEGETATTRS(Client& c, UId path, const char* name, UFileAttrs* attrs, uin
 
 bool UFILESETATTRS(Client& c, UId path, const char* name, const UFileAttrs* attrs,
                    uint32_t mask) {
-    if (!begin(c, "UFILESETATTRS")) return false;
-    if (!attrs) {
-        fail(c, ustatus::kFileBadPath, EINVAL);
-        return false;
-    }
     std::string full;
-    if (!resolve(c, path, name, false, full)) return false;
     struct stat st {};
-    if (fs().stat(full.c_str(), &st) != 0) {
-        failErrno(c, errno);
-        return false;
-    }
+    if (!statForAttrs(c, "UFILESETATTRS", path, name, attrs, full, st)) return false;
     if (mask & ufile::kAttrFlags) {
         mode_t mode = st.st_mode & 07777;
         mode_t wanted = (attrs->flags & ufile::kFlagReadOnly) ? (mode & ~0222) : (mode | 0200);
