@@ -170,7 +170,6 @@ private:
 TEST_F(StyledText, SymbolNumbersAsText) {
     VVarText t(handle_);
     ExpectNumberTexts(t);
-    int32_t n = 0;
     t.SetSymbolNumber(int32_t{-12});
     EXPECT_EQ(read(t, &VVarText::GetSymbolNumber), "\x03-12");
     EXPECT_EQ(t.SetSymbolNumber(1e300), 0u);  // far too long a text: refused, kept
