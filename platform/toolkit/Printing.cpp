@@ -84,6 +84,9 @@ UId openMeasuringGraf(int dpiX, int dpiY) {
     g->ownImage->fill(Qt::white);
     setImageDpi(*g->ownImage, dpiX, dpiY);
     g->image = g->ownImage.get();
+    g->kind = toolkit::GrafKind::PrinterMeasuring;
+    g->dpiX = dpiX;
+    g->dpiY = dpiY;
     g->baseClip = g->clip = QRegion(0, 0, 1, 1);
     return toolkit::openGraf(std::move(g));
 }
@@ -93,6 +96,9 @@ UId openMeasuringGraf(int dpiX, int dpiY) {
 UId openPrintGraf(QImage* page) {
     auto g = std::make_unique<toolkit::Graf>();
     g->image = page;
+    g->kind = toolkit::GrafKind::PrintDocument;
+    g->dpiX = static_cast<int>(std::lround(page->dotsPerMeterX() * 0.0254));
+    g->dpiY = static_cast<int>(std::lround(page->dotsPerMeterY() * 0.0254));
     g->baseClip = g->clip = QRegion(page->rect());
     return toolkit::openGraf(std::move(g));
 }

@@ -1212,6 +1212,7 @@ UId UWNDOPENSCREENDC(Client& c) {
     g->ownImage = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
     g->ownImage->fill(Qt::white);
     g->image = g->ownImage.get();
+    g->kind = toolkit::GrafKind::Screen;
     g->baseClip = g->clip = QRegion(0, 0, 1, 1);
     return toolkit::openGraf(std::move(g));
 }

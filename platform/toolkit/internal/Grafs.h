@@ -1,5 +1,10 @@
 // Grafs as the stand-in's components make them. Includes Qt: never included
 // from a header the program sees.
+//
+// A graf draws either on an RGB32 image (windows, voids, screen and measuring
+// scratch images, bitmaps, images) through the span rasteriser, pixel for
+// pixel, or, for print documents, through a painter on the printer, where
+// shapes stay vector and text stays text.
 #pragma once
 
 #include <QImage>
@@ -11,13 +16,23 @@
 
 #include "platform/toolkit/Graphics.h"
 
+class QPainter;
+
 namespace toolkit {
+
+enum class GrafKind { Window, Screen, PrinterMeasuring, PrintDocument, Bitmap, Image, Script };
 
 struct Graf {
     UId id = 0;
+    GrafKind kind = GrafKind::Window;
     UId owner = 0;                 // the window or void whose image it draws on, 0 none
-    QImage* image = nullptr;       // the surface, in device pixels
+    QImage* image = nullptr;       // the surface, in device pixels (null for print documents)
     std::unique_ptr<QImage> ownImage;  // the surface when the graf owns it
+    UId imageObject = 0;           // the image object drawn on (UGRAFOPENIMAGE), 0 none
+    bool mono = false;             // drawing is thresholded to black and white
+    QPainter* painter = nullptr;   // print documents: the printer's painter
+    QSize deviceSize;              // print documents: the page in device pixels
+    int dpiX = 96, dpiY = 96;      // device resolution
     bool drawMessage = false;      // made for a draw message: only its dispatch ends it
 
     // Mapping.
@@ -32,6 +47,8 @@ struct Graf {
     UGrafPen pen{};
     UGrafFill fill{};
     UGrafBack back{};
+    UGrafText text{};
+    UGrafCopy copy{};
     QPoint current;                // logical
 
     QRect touched;                 // device pixels drawn since the graf was opened
@@ -39,10 +56,22 @@ struct Graf {
     Graf();
     int32_t toDeviceX(int32_t x) const;
     int32_t toDeviceY(int32_t y) const;
+    // The logical coordinate of a device one (the inverse mapping, rounding up).
+    int32_t toLogicalX(int32_t x) const;
+    int32_t toLogicalY(int32_t y) const;
     // The device rectangle of a logical one: both corners mapped, normalised.
     QRect toDevice(const URect& r) const;
+    QPoint toDevice(int32_t x, int32_t y) const;
+    // A logical pixel set (regions) in device pixels, and back.
+    QRegion toDevice(const QRegion& logical) const;
+    QRegion toLogical(const QRegion& device) const;
     UFixed effectiveHScale() const;
     UFixed effectiveVScale() const;
+    // The surface's whole device rectangle.
+    QRect deviceRect() const;
+    // Logical units per inch, for fonts: 72 in coordinate mode 2, else the
+    // device resolution divided by the scale.
+    double logicalPerInchY() const;
 };
 
 // Takes the graf over and gives it its id.
@@ -51,10 +80,13 @@ UId openGraf(std::unique_ptr<Graf> graf);
 Graf* findGraf(UId id);
 // As findGraf; sets 8193 when there is none.
 Graf* requireGraf(Client& c, UId id);
-// The id becomes stale.
+// The id becomes stale; whatever was kept for the graf elsewhere (its device
+// context) is forgotten.
 void closeGraf(UId id);
 // Closes every graf drawing on the owner's image (the owner is going away).
 void closeGrafsOf(UId owner);
+// Called with the id of every graf as it closes, however it closes.
+void onGrafClosed(void (*hook)(UId graf));
 
 // floor(a * s / 65536) and ceil(a * 65536 / s), computed wide.
 int32_t scaleFloor(int64_t a, UFixed s);
@@ -62,5 +94,9 @@ int32_t unscaleCeil(int64_t a, UFixed s);
 
 // The RGB value of a toolkit colour (palette kind: the 16 VGA colours).
 QRgb colourValue(const UGrafColor& colour);
+
+// Common start of every graphics call: clears the status, checks that the
+// component is started and honours an injected failure.
+bool beginGrafCall(Client& c, const char* call);
 
 }  // namespace toolkit
