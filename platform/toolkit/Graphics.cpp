@@ -401,6 +401,29 @@ const raster::MonoPattern* patternOf(int32_t style, UId brush) {
     return b ? &b->pattern : nullptr;
 }
 
+// Pen widths in device pixels: a width of 1 or less is one pixel at any
+// scale; a wider pen follows the scale, never below one pixel.
+int penPixels(int32_t width, UFixed scale) {
+    if (width <= 1) return 1;
+    long long px = std::llround(static_cast<double>(width) * scale / 65536.0);
+    return px < 1 ? 1 : static_cast<int>(std::min<long long>(px, 4096));
+}
+
+// The painter's brush of an ink: its colour, or its pattern as an image whose
+// tiles start at the page's device (0, 0).
+QBrush painterBrush(const raster::Ink& ink) {
+    if (!ink.pattern) return QBrush(QColor::fromRgb(ink.fore));
+    const raster::MonoPattern& p = *ink.pattern;
+    QImage tile(p.width, p.height, QImage::Format_RGB32);
+    for (int y = 0; y < p.height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(tile.scanLine(y));
+        for (int x = 0; x < p.width; ++x) row[x] = 0xFF000000u | (p.bit(x, y) ? ink.fore : ink.back);
+    }
+    return QBrush(tile);
+}
+
+}  // namespace
+
 raster::Ink penInk(const Graf& g) {
     raster::Ink ink;
     ink.fore = colourValue(g.pen.colour);
@@ -421,7 +444,6 @@ raster::Ink fillInk(const Graf& g) {
 
 raster::Ink backInk(const Graf& g) {
     raster::Ink ink;
-    // An erase paints the back pattern's set bits in the back colour too.
     ink.fore = colourValue(g.back.colour);
     ink.back = colourValue(g.back.colour);
     ink.mode = ugrafmode::Copy;
@@ -434,21 +456,29 @@ raster::Ink invertInk() {
     return ink;
 }
 
+int penPixelsX(const Graf& g) { return penPixels(g.pen.width, g.effectiveHScale()); }
+int penPixelsY(const Graf& g) { return penPixels(g.pen.width, g.effectiveVScale()); }
+
 void paintSpans(Graf& g, const raster::SpanSet& spans, const raster::Ink& ink) {
-    if (!g.image) return;
-    raster::paint(*g.image, g.mono, spans, g.clip, ink, &g.touched);
+    if (spans.empty()) return;
+    if (g.image) {
+        raster::paint(*g.image, g.mono, spans, g.clip, ink, &g.touched);
+        return;
+    }
+    if (!g.painter || ink.invert) return;
+    const QRegion pixels = spans.toRegion() & g.clip;
+    if (pixels.isEmpty()) return;
+    QPainter& p = *g.painter;
+    p.save();
+    p.setPen(Qt::NoPen);
+    p.setBrushOrigin(0, 0);
+    const QBrush brush = painterBrush(ink);
+    for (const QRect& r : pixels) p.fillRect(r, brush);
+    p.restore();
+    g.touched |= pixels.boundingRect();
 }
 
-// Pen widths in device pixels: a width of 1 or less is one pixel at any
-// scale; a wider pen follows the scale, never below one pixel.
-int penPixels(int32_t width, UFixed scale) {
-    if (width <= 1) return 1;
-    long long px = std::llround(static_cast<double>(width) * scale / 65536.0);
-    return px < 1 ? 1 : static_cast<int>(std::min<long long>(px, 4096));
-}
-
-int penX(const Graf& g) { return penPixels(g.pen.width, g.effectiveHScale()); }
-int penY(const Graf& g) { return penPixels(g.pen.width, g.effectiveVScale()); }
+namespace {
 
 }  // namespace
 }  // namespace toolkit
@@ -476,7 +506,7 @@ bool UGRAFDRAWRECT(Client& c, UId graf, const URect* rect, int32_t verb) {
     }
     if (verb == uverb::Frame || verb == uverb::FillFrame || verb == uverb::PaintFrame) {
         toolkit::raster::SpanSet frame;
-        toolkit::raster::frameRect(box, toolkit::penX(*g), toolkit::penY(*g), frame);
+        toolkit::raster::frameRect(box, toolkit::penPixelsX(*g), toolkit::penPixelsY(*g), frame);
         toolkit::paintSpans(*g, frame, toolkit::penInk(*g));
     }
     return true;

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/toolkit/Graphics.h"
+#include "platform/toolkit/internal/Raster.h"
 
 class QPainter;
 
@@ -94,6 +95,21 @@ int32_t unscaleCeil(int64_t a, UFixed s);
 
 // The RGB value of a toolkit colour (palette kind: the 16 VGA colours).
 QRgb colourValue(const UGrafColor& colour);
+
+// The inks of a graf's records: the pen, the fill, an erase with the back
+// record, and the inverting verb.
+raster::Ink penInk(const Graf& g);
+raster::Ink fillInk(const Graf& g);
+raster::Ink backInk(const Graf& g);
+raster::Ink invertInk();
+// The pen's width in device pixels along each axis.
+int penPixelsX(const Graf& g);
+int penPixelsY(const Graf& g);
+
+// Paints a device pixel set on the graf within its clip: pixel for pixel on
+// an image; on a print document as filled rectangles through the painter,
+// every mode as copy and the inverting ink as nothing.
+void paintSpans(Graf& g, const raster::SpanSet& spans, const raster::Ink& ink);
 
 // Common start of every graphics call: clears the status, checks that the
 // component is started and honours an injected failure.
