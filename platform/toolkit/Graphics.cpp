@@ -10,8 +10,8 @@
 //   4. Inks and the two surfaces
 //   5. Shapes: rectangles, rounded rectangles, ellipses, polygons
 //   6. Lines and arcs
-//   7. Clips, origin, conversions
-//   8. Information and native handles
+//   7. Conversions (the clip calls live with the regions)
+//   8. Origin, information and native handles
 
 #include "platform/toolkit/Graphics.h"
 
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/internal/GrafObjects.h"
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/toolkit/internal/Raster.h"
@@ -486,33 +487,410 @@ namespace {
 // ---------------------------------------------------------------------------
 // 5. Shapes
 
+namespace toolkit {
+namespace {
+
+// A shape in device pixels, as every shape call hands it to a surface.
+struct DeviceShape {
+    enum Kind { Rect, RoundRect, Ellipse, Polygon } kind = Rect;
+    QRect box;
+    int ovalWidth = 0, ovalHeight = 0;   // device pixels
+    std::vector<QPoint> points;          // polygons
+    bool winding = false;
+};
+
+// The pixels a fill of the shape covers.
+void fillPixels(const DeviceShape& s, raster::SpanSet& out) {
+    switch (s.kind) {
+    case DeviceShape::Rect: raster::fillRect(s.box, out); break;
+    case DeviceShape::RoundRect: raster::fillRoundRect(s.box, s.ovalWidth, s.ovalHeight, out); break;
+    case DeviceShape::Ellipse: raster::fillEllipse(s.box, out); break;
+    case DeviceShape::Polygon:
+        raster::fillPolygon(s.points.data(), static_cast<int>(s.points.size()), s.winding, out);
+        break;
+    }
+}
+
+// The pixels of the shape's frame: inside the box for boxed shapes, centred
+// on the outline for polygons.
+void framePixels(const Graf& g, const DeviceShape& s, raster::SpanSet& out) {
+    const int tw = penPixelsX(g), th = penPixelsY(g);
+    switch (s.kind) {
+    case DeviceShape::Rect: raster::frameRect(s.box, tw, th, out); break;
+    case DeviceShape::RoundRect: raster::frameRoundRect(s.box, s.ovalWidth, s.ovalHeight, tw, th, out); break;
+    case DeviceShape::Ellipse: raster::frameEllipse(s.box, tw, th, out); break;
+    case DeviceShape::Polygon:
+        raster::strokePolyline(s.points.data(), static_cast<int>(s.points.size()), true, tw, nullptr, out);
+        break;
+    }
+}
+
+// --- The print document's painter ------------------------------------------
+
+QPainterPath shapePath(const DeviceShape& s) {
+    QPainterPath path;
+    const QRectF box(s.box.left(), s.box.top(), s.box.width(), s.box.height());
+    switch (s.kind) {
+    case DeviceShape::Rect: path.addRect(box); break;
+    case DeviceShape::RoundRect:
+        path.addRoundedRect(box, std::min<qreal>(s.ovalWidth, box.width()) / 2.0,
+                            std::min<qreal>(s.ovalHeight, box.height()) / 2.0);
+        break;
+    case DeviceShape::Ellipse: path.addEllipse(box); break;
+    case DeviceShape::Polygon: {
+        QPolygonF poly;
+        for (const QPoint& p : s.points) poly << QPointF(p.x() + 0.5, p.y() + 0.5);
+        path.addPolygon(poly);
+        path.closeSubpath();
+        path.setFillRule(s.winding ? Qt::WindingFill : Qt::OddEvenFill);
+        break;
+    }
+    }
+    return path;
+}
+
+QBrush inkBrush(const raster::Ink& ink);
+
+void paintPath(Graf& g, const QPainterPath& path, const raster::Ink& ink) {
+    if (!g.painter || ink.invert) return;  // a page has no raster operations
+    QPainter& p = *g.painter;
+    p.save();
+    p.setClipRegion(g.clip);
+    p.setPen(Qt::NoPen);
+    p.setBrushOrigin(0, 0);
+    p.setBrush(inkBrush(ink));
+    p.drawPath(path);
+    p.restore();
+    g.touched |= path.boundingRect().toAlignedRect();
+}
+
+void painterShape(Graf& g, const DeviceShape& s, bool fill, const raster::Ink& fillWith, bool frame) {
+    const QPainterPath outline = shapePath(s);
+    if (fill) paintPath(g, outline, fillWith);
+    if (!frame) return;
+    const int tw = penPixelsX(g), th = penPixelsY(g);
+    if (s.kind == DeviceShape::Polygon) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(tw);
+        stroker.setCapStyle(Qt::FlatCap);
+        stroker.setJoinStyle(Qt::MiterJoin);
+        paintPath(g, stroker.createStroke(outline), penInk(g));
+        return;
+    }
+    // A boxed frame lies inside the box: the outline less the shape inset by the pen.
+    DeviceShape inner = s;
+    inner.box = s.box.adjusted(tw, th, -tw, -th);
+    inner.ovalWidth = std::max(0, s.ovalWidth - 2 * tw);
+    inner.ovalHeight = std::max(0, s.ovalHeight - 2 * th);
+    QPainterPath ring = outline;
+    if (inner.box.width() > 0 && inner.box.height() > 0) ring = outline.subtracted(shapePath(inner));
+    paintPath(g, ring, penInk(g));
+}
+
+QBrush inkBrush(const raster::Ink& ink) { return painterBrush(ink); }
+
+// Draws a shape with a verb: 16 frame, 1 and 32 fill, 17 and 48 fill then
+// frame, 2 erase, 4 invert.
+void drawShape(Graf& g, const DeviceShape& s, int32_t verb) {
+    const bool fill = verb == uverb::Fill || verb == uverb::Paint || verb == uverb::FillFrame ||
+                      verb == uverb::PaintFrame;
+    const bool frame = verb == uverb::Frame || verb == uverb::FillFrame || verb == uverb::PaintFrame;
+    const bool erase = verb == uverb::Erase, invert = verb == uverb::Invert;
+    if (!fill && !frame && !erase && !invert) return;
+    if (!g.image) {
+        if (erase) painterShape(g, s, true, backInk(g), false);
+        else if (!invert) painterShape(g, s, fill, fillInk(g), frame);
+        return;
+    }
+    if (fill || erase || invert) {
+        raster::SpanSet pixels;
+        fillPixels(s, pixels);
+        paintSpans(g, pixels, fill ? fillInk(g) : erase ? backInk(g) : invertInk());
+    }
+    if (frame) {
+        raster::SpanSet pixels;
+        framePixels(g, s, pixels);
+        paintSpans(g, pixels, penInk(g));
+    }
+}
+
+// The dashes of the pen record: 4 on 2 off, or 1 on 1 off.
+const raster::Dash* penDash(const Graf& g) {
+    static const raster::Dash kDashed{4, 2}, kDotted{1, 1};
+    if (g.pen.style != ugrafstyle::Styled) return nullptr;
+    if (g.pen.lineStyle == 1) return &kDashed;
+    if (g.pen.lineStyle == 2) return &kDotted;
+    return nullptr;
+}
+
+// An open polyline in device pixels with the graf's pen.
+void strokeDevice(Graf& g, const std::vector<QPoint>& points) {
+    if (points.size() < 2) return;
+    const int width = penPixelsX(g);
+    if (g.image) {
+        raster::SpanSet pixels;
+        raster::strokePolyline(points.data(), static_cast<int>(points.size()), false, width, penDash(g), pixels);
+        paintSpans(g, pixels, penInk(g));
+        return;
+    }
+    if (!g.painter) return;
+    QPainterPath path(QPointF(points[0].x() + 0.5, points[0].y() + 0.5));
+    for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i].x() + 0.5, points[i].y() + 0.5);
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setJoinStyle(Qt::MiterJoin);
+    if (const raster::Dash* d = penDash(g)) {
+        stroker.setDashPattern(QList<qreal>{static_cast<qreal>(d->on) / width, static_cast<qreal>(d->off) / width});
+    }
+    paintPath(g, stroker.createStroke(path), penInk(g));
+}
+
+void strokeArcDevice(Graf& g, const QRect& box, double start, double sweep) {
+    if (box.isEmpty()) return;
+    if (sweep < 0) {
+        start += sweep;
+        sweep = -sweep;
+    }
+    const int width = penPixelsX(g);
+    if (g.image) {
+        raster::SpanSet pixels;
+        raster::strokeArc(box, start, sweep, width, penDash(g), pixels);
+        paintSpans(g, pixels, penInk(g));
+        return;
+    }
+    if (!g.painter) return;
+    const QRectF r(box.left() + 0.5, box.top() + 0.5, box.width() - 1, box.height() - 1);
+    QPainterPath path;
+    path.arcMoveTo(r, start);
+    path.arcTo(r, start, std::min(sweep, 360.0));
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::FlatCap);
+    paintPath(g, stroker.createStroke(path), penInk(g));
+}
+
+int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+// A logical oval size in device pixels.
+int ovalPixels(int32_t size, UFixed scale) {
+    if (size <= 0) return 0;
+    return std::max(0, scaleFloor(size, scale));
+}
+
+// The parametric angle (degrees, counter-clockwise on screen) of the ray from
+// the box's centre through a device point.
+double rayAngle(const QRect& box, QPoint p) {
+    const double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
+    const double a = std::max(1.0, box.width() / 2.0), b = std::max(1.0, box.height() / 2.0);
+    const double dx = p.x() - cx, dy = cy - p.y();
+    if (dx == 0 && dy == 0) return 0;
+    double t = std::atan2(a * dy, b * dx) * 180.0 / M_PI;
+    return t < 0 ? t + 360.0 : t;
+}
+
+}  // namespace
+}  // namespace toolkit
+
 bool UGRAFDRAWRECT(Client& c, UId graf, const URect* rect, int32_t verb) {
     if (!toolkit::beginGrafCall(c, "UGRAFDRAWRECT")) return false;
     Graf* g = toolkit::requireGraf(c, graf);
     if (!g) return false;
     if (!rect) return true;
-    const QRect box = g->toDevice(*rect);
-    if (box.isEmpty()) return true;
-    toolkit::raster::SpanSet whole;
-    toolkit::raster::fillRect(box, whole);
-    switch (verb) {
-    case uverb::Fill:
-    case uverb::Paint:
-    case uverb::FillFrame:
-    case uverb::PaintFrame: toolkit::paintSpans(*g, whole, toolkit::fillInk(*g)); break;
-    case uverb::Erase: toolkit::paintSpans(*g, whole, toolkit::backInk(*g)); break;
-    case uverb::Invert: toolkit::paintSpans(*g, whole, toolkit::invertInk()); break;
-    default: break;
+    toolkit::DeviceShape s;
+    s.box = g->toDevice(*rect);
+    if (s.box.isEmpty()) return true;
+    toolkit::drawShape(*g, s, verb);
+    return true;
+}
+
+bool UGRAFDRAWROUNDRECT(Client& c, UId graf, const URect* rect, int32_t ovalWidth, int32_t ovalHeight,
+                        int32_t verb) {
+    if (!toolkit::beginGrafCall(c, "UGRAFDRAWROUNDRECT")) return false;
+    Graf* g = toolkit::requireGraf(c, graf);
+    if (!g) return false;
+    if (!rect) return true;
+    toolkit::DeviceShape s;
+    s.kind = toolkit::DeviceShape::RoundRect;
+    s.box = g->toDevice(*rect);
+    if (s.box.isEmpty()) return true;
+    s.ovalWidth = toolkit::ovalPixels(ovalWidth, g->effectiveHScale());
+    s.ovalHeight = toolkit::ovalPixels(ovalHeight, g->effectiveVScale());
+    toolkit::drawShape(*g, s, verb);
+    return true;
+}
+
+bool UGRAFDRAWELLIPSE(Client& c, UId graf, const URect* rect, int32_t verb) {
+    if (!toolkit::beginGrafCall(c, "UGRAFDRAWELLIPSE")) return false;
+    Graf* g = toolkit::requireGraf(c, graf);
+    if (!g) return false;
+    if (!rect) return true;
+    toolkit::DeviceShape s;
+    s.kind = toolkit::DeviceShape::Ellipse;
+    s.box = g->toDevice(*rect);
+    if (s.box.isEmpty()) return true;
+    toolkit::drawShape(*g, s, verb);
+    return true;
+}
+
+UId UGRAFCREATEPOLY(Client& c, const UPoint* points, int32_t count, int32_t fillRule, int32_t closed) {
+    if (!toolkit::beginGrafCall(c, "UGRAFCREATEPOLY")) return 0;
+    // A polygon of more points than a 16-bit count can name is not one the
+    // program makes: refuse it rather than hold an unbounded copy.
+    if (!points || count <= 0 || count > 32767) {
+        toolkit::setStatus(c, ustatus::kGrafCannotMake, toolkit::kComp);
+        return 0;
     }
-    if (verb == uverb::Frame || verb == uverb::FillFrame || verb == uverb::PaintFrame) {
-        toolkit::raster::SpanSet frame;
-        toolkit::raster::frameRect(box, toolkit::penPixelsX(*g), toolkit::penPixelsY(*g), frame);
-        toolkit::paintSpans(*g, frame, toolkit::penInk(*g));
+    auto poly = std::make_unique<toolkit::PolygonObject>();
+    poly->points.assign(points, points + count);
+    poly->fillRule = fillRule;
+    poly->closed = closed != 0;
+    return toolkit::addGrafObject(std::move(poly));
+}
+
+bool UGRAFDRAWPOLY(Client& c, UId graf, UId polygon, int32_t verb) {
+    if (!toolkit::beginGrafCall(c, "UGRAFDRAWPOLY")) return false;
+    Graf* g = toolkit::requireGraf(c, graf);
+    if (!g) return false;
+    auto* poly = toolkit::requireGrafObject<toolkit::PolygonObject>(c, polygon);
+    if (!poly) return false;
+    toolkit::DeviceShape s;
+    s.kind = toolkit::DeviceShape::Polygon;
+    s.winding = poly->fillRule == 2;
+    s.points.reserve(poly->points.size());
+    for (const UPoint& p : poly->points) s.points.push_back(g->toDevice(p.x, p.y));
+    if (s.points.empty()) return true;
+    toolkit::drawShape(*g, s, verb);
+    return true;
+}
+
+bool UGRAFOFFSETPOLY(Client& c, UId polygon, int32_t dx, int32_t dy) {
+    if (!toolkit::beginGrafCall(c, "UGRAFOFFSETPOLY")) return false;
+    auto* poly = toolkit::requireGrafObject<toolkit::PolygonObject>(c, polygon);
+    if (!poly) return false;
+    for (UPoint& p : poly->points) {
+        p.x = static_cast<int16_t>(p.x + dx);
+        p.y = static_cast<int16_t>(p.y + dy);
     }
     return true;
 }
 
-// SHAPES-END
+// ---------------------------------------------------------------------------
+// 6. Lines and arcs
+
+void UGRAFMOVETO(Client& c, UId graf, int32_t x, int32_t y) {
+    if (!toolkit::beginGrafCall(c, "UGRAFMOVETO")) return;
+    Graf* g = toolkit::requireGraf(c, graf);
+    if (!g) return;
+    g->current = QPoint(x, y);
+}
+
+void UGRAFDRAWLINETO(Client& c, UId graf, int32_t x, int32_t y, int32_t reserved) {
+    (void)reserved;
+    if (!toolkit::beginGrafCall(c, "UGRAFDRAWLINETO")) return;
+    Graf* g = toolkit::requireGraf(c, graf);
+    if (!g) return;
+    toolkit::strokeDevice(*g, {g->toDevice(g->current.x(), g->current.y()), g->toDevice(x, y)});
+    g->current = QPoint(x, y);
+}
+
+void UGRAFDRAWLINE(Client& c, UId graf, int32_t dx, int32_t dy, int32_t reserved) {
+    (void)reserved;
+    if (!toolkit::beginGrafCall(c, "UGRAFDRAWLINE")) return;
+    Graf* g = toolkit::requireGraf(c, graf);
+    if (!g) return;
+    const QPoint to(toolkit::clamp16(static_cast<int64_t>(g->current.x()) + dx),
+                    toolkit::clamp16(static_cast<int64_t>(g->current.y()) + dy));
+    toolkit::strokeDevice(*g, {g->toDevice(g->current.x(), g->current.y()), g->toDevice(to.x(), to.y())});
+    g->current = to;
+}
+
+void UGRAFDRAWMULTILINE(Client& c, UId graf, const UPoint* points, int32_t count) {
+    if (!toolkit::beginGrafCall(c, "UGRAFDRAWMULTILINE")) return;
+    Graf* g = toolkit::requireGraf(c, graf);
+    if (!g) return;
+    if (!points || count <= 0) return;
+    if (count > 32767) {
+        toolkit::setStatus(c, ustatus::kGrafBadAttr, toolkit::kComp);
+        return;
+    }
+    std::vector<QPoint> device;
+    device.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) device.push_back(g->toDevice(points[i].x, points[i].y));
+    toolkit::strokeDevice(*g, device);
+    g->current = QPoint(points[count - 1].x, points[count - 1].y);
+}
+
+void UGRAFDRAWANGLEARC(Client& c, UId graf, const URect* rect, UFixed start, UFixed sweep) {
+    if (!toolkit::beginGrafCall(c, "UGRAFDRAWANGLEARC")) return;
+    Graf* g = toolkit::requireGraf(c, graf);
+    if (!g || !rect) return;
+    toolkit::strokeArcDevice(*g, g->toDevice(*rect), start / 65536.0, sweep / 65536.0);
+}
+
+void UGRAFDRAWPTARC(Client& c, UId graf, const URect* rect, UPoint from, UPoint to) {
+    if (!toolkit::beginGrafCall(c, "UGRAFDRAWPTARC")) return;
+    Graf* g = toolkit::requireGraf(c, graf);
+    if (!g || !rect) return;
+    const QRect box = g->toDevice(*rect);
+    const double a = toolkit::rayAngle(box, g->toDevice(from.x, from.y));
+    const double b = toolkit::rayAngle(box, g->toDevice(to.x, to.y));
+    double sweep = b - a;
+    if (sweep <= 0) sweep += 360.0;  // equal rays: the whole ellipse
+    toolkit::strokeArcDevice(*g, box, a, sweep);
+}
+
+void UGRAFRELEASE(Client& c, UId object) {
+    if (!toolkit::beginGrafCall(c, "UGRAFRELEASE")) return;
+    if (!toolkit::releaseGrafObject(object)) toolkit::setStatus(c, ustatus::kGrafBadObject, toolkit::kComp);
+}
+
+// ---------------------------------------------------------------------------
+// 7. Clips, origin, conversions (the clip calls live with the regions)
+
+bool UGRAFCONVERTRECTCOORD(Client& c, UId graf, URect* rect, int32_t from, int32_t to) {
+    (void)from;
+    if (!toolkit::beginGrafCall(c, "UGRAFCONVERTRECTCOORD")) return false;
+    Graf* g = toolkit::requireGraf(c, graf);
+    if (!g) return false;
+    if (!rect || (to != 1 && to != 2)) {
+        toolkit::setStatus(c, ustatus::kGrafBadAttr, toolkit::kComp);
+        return false;
+    }
+    int64_t l, t, r, b;
+    if (to == 2) {
+        l = g->toDeviceX(rect->left), r = g->toDeviceX(rect->right);
+        t = g->toDeviceY(rect->top), b = g->toDeviceY(rect->bottom);
+    } else {
+        l = g->toLogicalX(rect->left), r = g->toLogicalX(rect->right);
+        t = g->toLogicalY(rect->top), b = g->toLogicalY(rect->bottom);
+    }
+    if (r < l) std::swap(l, r);
+    if (b < t) std::swap(t, b);
+    *rect = URect{toolkit::clamp16(l), toolkit::clamp16(t), toolkit::clamp16(r), toolkit::clamp16(b)};
+    return true;
+}
+
+bool UGRAFCONVERTPTCOORD(Client& c, UId graf, UPoint* point, int32_t from, int32_t to) {
+    (void)from;
+    if (!toolkit::beginGrafCall(c, "UGRAFCONVERTPTCOORD")) return false;
+    Graf* g = toolkit::requireGraf(c, graf);
+    if (!g) return false;
+    if (!point || (to != 1 && to != 2)) {
+        toolkit::setStatus(c, ustatus::kGrafBadAttr, toolkit::kComp);
+        return false;
+    }
+    if (to == 2) {
+        *point = UPoint{toolkit::clamp16(g->toDeviceX(point->x)), toolkit::clamp16(g->toDeviceY(point->y))};
+    } else {
+        *point = UPoint{toolkit::clamp16(g->toLogicalX(point->x)), toolkit::clamp16(g->toLogicalY(point->y))};
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// 8. Origin, information and native handles
+
 
 bool UGRAFGETORIGIN(Client& c, UId graf, UPoint* origin) {
     if (!toolkit::beginGrafCall(c, "UGRAFGETORIGIN")) return false;
@@ -575,4 +953,21 @@ HDC UGRAFGETNATIVE(Client& c, UId graf) {
     if (!toolkit::beginGrafCall(c, "UGRAFGETNATIVE")) return 0;
     if (!toolkit::requireGraf(c, graf)) return 0;
     return windows::dcOfGraf(graf);
+}
+
+bool toolkit::testing::grafPixels(uint32_t graf, int* width, int* height, std::vector<uint32_t>* pixels) {
+    const toolkit::Graf* g = toolkit::findGraf(graf);
+    if (!g || !g->image) return false;
+    const QImage& image = *g->image;
+    if (width) *width = image.width();
+    if (height) *height = image.height();
+    if (pixels) {
+        pixels->clear();
+        pixels->reserve(static_cast<size_t>(image.width()) * image.height());
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+            pixels->insert(pixels->end(), row, row + image.width());
+        }
+    }
+    return true;
 }

@@ -9,22 +9,6 @@ namespace {
 void pending(Client& c) { toolkit::setStatus(c, 8196, ucomp::Graphics); }
 }  // namespace
 
-// raster
-bool UGRAFDRAWROUNDRECT(Client& c, UId, const URect*, int32_t, int32_t, int32_t) { pending(c); return false; }
-bool UGRAFDRAWELLIPSE(Client& c, UId, const URect*, int32_t) { pending(c); return false; }
-UId UGRAFCREATEPOLY(Client& c, const UPoint*, int32_t, int32_t, int32_t) { pending(c); return 0; }
-bool UGRAFDRAWPOLY(Client& c, UId, UId, int32_t) { pending(c); return false; }
-bool UGRAFOFFSETPOLY(Client& c, UId, int32_t, int32_t) { pending(c); return false; }
-void UGRAFMOVETO(Client& c, UId, int32_t, int32_t) { pending(c); }
-void UGRAFDRAWLINETO(Client& c, UId, int32_t, int32_t, int32_t) { pending(c); }
-void UGRAFDRAWLINE(Client& c, UId, int32_t, int32_t, int32_t) { pending(c); }
-void UGRAFDRAWMULTILINE(Client& c, UId, const UPoint*, int32_t) { pending(c); }
-void UGRAFDRAWANGLEARC(Client& c, UId, const URect*, UFixed, UFixed) { pending(c); }
-void UGRAFDRAWPTARC(Client& c, UId, const URect*, UPoint, UPoint) { pending(c); }
-void UGRAFRELEASE(Client& c, UId) { pending(c); }
-bool UGRAFCONVERTRECTCOORD(Client& c, UId, URect*, int32_t, int32_t) { pending(c); return false; }
-bool UGRAFCONVERTPTCOORD(Client& c, UId, UPoint*, int32_t, int32_t) { pending(c); return false; }
-
 // regions
 bool UGRAFSETCLIPRECT(Client& c, UId, const URect*) { pending(c); return false; }
 UId UGRAFGETCLIPRGN(Client& c, UId) { pending(c); return 0; }

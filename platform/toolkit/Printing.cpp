@@ -57,7 +57,6 @@ namespace {
 constexpr int kPdfDpi = 288;          // a whole 4 device pixels per point
 constexpr int kMaxDevice = 32767;     // device coordinates are 16-bit
 constexpr double kMaxPaperPoints = 14400;  // 200 inches: larger setups are refused
-constexpr int64_t kMaxPagePixels = 64 * 1024 * 1024;  // a page image of at most 256 MiB
 
 // Writes at most size - 1 bytes of the cp1252 text and the terminator.
 void copyProgramText(const QString& text, char* out, int size) {
@@ -70,19 +69,12 @@ void copyProgramText(const QString& text, char* out, int size) {
 // ---------------------------------------------------------------------------
 // Grafs. The printer's measuring contexts and print documents are grafs of the
 // graphics component; these are the only places printing makes or drops one.
-// A graf's resolution travels as its surface's dots per metre.
-
-void setImageDpi(QImage& image, int dpiX, int dpiY) {
-    image.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / 0.0254)));
-    image.setDotsPerMeterY(static_cast<int>(std::lround(dpiY / 0.0254)));
-}
 
 // A measuring graf: a 1 x 1 scratch image at the device's resolution.
 UId openMeasuringGraf(int dpiX, int dpiY) {
     auto g = std::make_unique<toolkit::Graf>();
     g->ownImage = std::make_unique<QImage>(1, 1, QImage::Format_RGB32);
     g->ownImage->fill(Qt::white);
-    setImageDpi(*g->ownImage, dpiX, dpiY);
     g->image = g->ownImage.get();
     g->kind = toolkit::GrafKind::PrinterMeasuring;
     g->dpiX = dpiX;
@@ -91,15 +83,16 @@ UId openMeasuringGraf(int dpiX, int dpiY) {
     return toolkit::openGraf(std::move(g));
 }
 
-// A print document's graf draws into the page image, whose device origin is
-// the printable area's top-left; each finished page is placed on the output.
-UId openPrintGraf(QImage* page) {
+// A print document's graf paints straight onto the printer's painter, whose
+// device origin is the printable area's top-left: shapes stay vector and text
+// stays text.
+UId openPrintGraf(QPainter* painter, int width, int height, int dpi) {
     auto g = std::make_unique<toolkit::Graf>();
-    g->image = page;
+    g->painter = painter;
+    g->deviceSize = QSize(width, height);
     g->kind = toolkit::GrafKind::PrintDocument;
-    g->dpiX = static_cast<int>(std::lround(page->dotsPerMeterX() * 0.0254));
-    g->dpiY = static_cast<int>(std::lround(page->dotsPerMeterY() * 0.0254));
-    g->baseClip = g->clip = QRegion(page->rect());
+    g->dpiX = g->dpiY = dpi;
+    g->baseClip = g->clip = QRegion(0, 0, width, height);
     return toolkit::openGraf(std::move(g));
 }
 
@@ -202,7 +195,6 @@ struct PrintDocument {
     std::unique_ptr<QPdfWriter> writer;
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QPainter> painter;
-    QImage page;                        // what the graf draws, placed at each page's end
     std::unique_ptr<QWidget> cancelBox;
     QPushButton* cancelButton = nullptr;  // inside cancelBox
     UId graf = 0;
@@ -785,18 +777,8 @@ UId UPRSTARTDOC(Client& c, UId session, const char* jobName, int32_t, int16_t fl
     QRectF paint = s->layout.paintRect(QPageLayout::Point);
     const int width = std::clamp(toDevice(paint.width(), dpi), 1, kMaxDevice);
     const int height = std::clamp(toDevice(paint.height(), dpi), 1, kMaxDevice);
-    if (static_cast<int64_t>(width) * height <= kMaxPagePixels)
-        d->page = QImage(width, height, QImage::Format_RGB32);
-    if (d->page.isNull()) {
-        s->doc = std::move(d);
-        discardDocument(*s);
-        s->docState = DocState::None;
-        toolkit::setStatus(c, ustatus::kGrafCannotMake, ucomp::Graphics);
-        return 0;
-    }
-    setImageDpi(d->page, dpi, dpi);
-    d->page.fill(Qt::white);
-    d->graf = openPrintGraf(&d->page);
+    d->painter->setRenderHint(QPainter::Antialiasing, false);
+    d->graf = openPrintGraf(d->painter.get(), width, height, dpi);
     if (flags == 0 && !printToFile()) {
         auto box = std::make_unique<QWidget>(nullptr, Qt::Dialog);
         box->setWindowTitle(QStringLiteral("Printing"));
@@ -836,7 +818,6 @@ bool UPRSTARTPAGE(Client& c, UId session, URect* band) {
     }
     ++d.pages;
     d.pageOpen = true;
-    d.page.fill(Qt::white);
     const int dpi = sessionDpi(*s);
     QRectF paint = s->layout.paintRect(QPageLayout::Point);
     if (band)
@@ -873,7 +854,6 @@ bool UPRENDPAGE(Client& c, UId session) {
     }
     PrintDocument& d = *s->doc;
     d.pageOpen = false;
-    d.painter->drawImage(QPoint(0, 0), d.page);
     if (deviceFailed(d)) {
         fail(c, ustatus::kPrDeviceFailed);
         return false;

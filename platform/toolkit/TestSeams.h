@@ -84,4 +84,8 @@ bool imageSize(uint32_t inst, int* width, int* height);
 uint32_t pixelAt(uint32_t inst, int x, int y);
 bool imageBytes(uint32_t inst, std::vector<uint32_t>* pixels);
 
+// The image a graf draws on (a window's, a bitmap's, an image's): its size and
+// every pixel (0xAARRGGBB) row by row; false for a print document or a bad id.
+bool grafPixels(uint32_t graf, int* width, int* height, std::vector<uint32_t>* pixels);
+
 }  // namespace toolkit::testing

@@ -9,10 +9,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/Fonts.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Memory.h"
 #include "platform/toolkit/TestSeams.h"
@@ -383,6 +385,80 @@ TEST_F(PrintingTest, DrawingOnThePrintGrafReachesItsPageOnly) {
     EXPECT_LT(first.at(9, 10), 60);     // near the printable area's corner
     EXPECT_GT(first.at(100, 150), 200); // outside the quarter
     EXPECT_GT(second.at(30, 40), 200);  // a fresh page
+}
+
+// What a command prints on its standard output.
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[512];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+TEST_F(PrintingTest, PrintedPageHoldsVectorShapesAndRealText) {
+    setenv("VELTRANE_PRINT_TO", (dir_ / "vector.pdf").c_str(), 1);
+    UId graf = UPRSTARTDOC(c_, session_, "Chart", 0, 4);
+    ASSERT_NE(graf, 0u);
+    URect band;
+    ASSERT_TRUE(UPRSTARTPAGE(c_, session_, &band));
+    // Points on the page, as the drawing print job sets it up.
+    UGrafCoords points{2, 4 * 65536, 4 * 65536};
+    ASSERT_TRUE(UGRAFSETATTRS(c_, graf, 0, ugrafattr::Coords, 7, &points));
+    uint16_t rows[8];
+    for (int r = 0; r < 8; ++r) rows[r] = static_cast<uint16_t>(((r % 2) ? 0xAA : 0x55) * 0x0101);
+    UId brush = UGRAFCREATEMONOPATTERN(c_, 8, 8, rows, 0, 4);
+    ASSERT_NE(brush, 0u);
+    UGrafFill fill{ugrafstyle::Pattern, 0, ugrafmode::Copy, UGrafColor{0xDD, 0x08, 0x06, 0}, brush};
+    ASSERT_TRUE(UGRAFSETATTRS(c_, graf, 0, ugrafattr::Fill, 0x1D, &fill));
+    UGrafPen pen{ugrafstyle::Solid, 0, ugrafmode::Copy, UGrafColor{0, 0, 0xD4, 0}, 0, 2};
+    ASSERT_TRUE(UGRAFSETATTRS(c_, graf, 0, ugrafattr::Pen, 0x2F, &pen));
+    URect box{36, 36, 216, 126};
+    ASSERT_TRUE(UGRAFDRAWROUNDRECT(c_, graf, &box, 24, 24, uverb::PaintFrame));
+    URect oval{252, 36, 396, 126};
+    ASSERT_TRUE(UGRAFDRAWELLIPSE(c_, graf, &oval, uverb::Frame));
+    UGRAFMOVETO(c_, graf, 36, 180);
+    UGRAFDRAWLINETO(c_, graf, 396, 180, 0);
+    UFontDesc desc{"Arial", kUFontSizeInPoints | 12, 400, 0};
+    UId font = UFONTCREATE(c_, 4, graf, &desc, 0x90102);
+    ASSERT_NE(font, 0u);
+    UGrafText text{4, 2, UGrafColor{0, 0, 0, 0}, font, 0, 0};
+    ASSERT_TRUE(UGRAFSETATTRS(c_, graf, 0, ugrafattr::Text, 0xF, &text));
+    UGRAFMOVETO(c_, graf, 54, 90);
+    const char* words = "Start of the process";
+    ASSERT_TRUE(UGRAFDRAWTEXT(c_, graf, words, static_cast<int32_t>(std::strlen(words)), 0));
+    ASSERT_TRUE(UPRENDPAGE(c_, session_));
+    ASSERT_TRUE(UPRENDDOC(c_, session_));
+    UFONTRELEASE(c_, font);
+    UGRAFRELEASE(c_, brush);
+
+    const std::string pdf = (dir_ / "vector.pdf").string();
+    EXPECT_NE(commandOutput("pdftotext '" + pdf + "' - 2>/dev/null").find("Start of the process"), std::string::npos);
+    // pdfimages lists every image with its size; a page drawn as one picture
+    // would show as an image hundreds of pixels wide.
+    const std::string images = commandOutput("pdfimages -list '" + pdf + "' 2>/dev/null");
+    ASSERT_NE(images.find("page"), std::string::npos) << images;  // the listing's heading
+    std::istringstream lines(images);
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        int page = 0, num = 0, w = 0, h = 0;
+        std::string type;
+        fields >> page >> num >> type >> w >> h;
+        EXPECT_LT(w, 100) << line;
+        EXPECT_LT(h, 100) << line;
+    }
+    // The shapes are there: the rounded rectangle's pattern and outline darken the page.
+    fs::path scratch = dir_ / "scratch";
+    fs::create_directory(scratch);
+    Rendered page = renderPage(dir_ / "vector.pdf", 1, scratch);
+    ASSERT_EQ(page.width, 153);
+    EXPECT_LT(page.at(8 + 12, 8 + 14), 200);   // inside the rounded rectangle
+    EXPECT_GT(page.at(8 + 80, 8 + 14), 200);   // inside the ellipse, left unfilled
 }
 
 TEST_F(PrintingTest, PageSizeOfThePdfFollowsTheSetup) {
