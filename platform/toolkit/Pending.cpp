@@ -46,18 +46,3 @@ bool UFONTGETPHYSATTRS(Client& c, UId, UId, UFontPhys*, uint32_t) { pending(c); 
 bool UFONTENUM(Client& c, UId, UFontEnumProc, intptr_t) { pending(c); return false; }
 HFONT UFONTGETNATIVE(Client& c, UId) { pending(c); return 0; }
 UId UFONTCONVERTNATIVE(Client& c, HFONT) { pending(c); return 0; }
-
-// images
-UId UGRAFCREATEMONOPATTERN(Client& c, int32_t, int32_t, const void*, int32_t, int32_t) { pending(c); return 0; }
-UId UGRAFCREATEMONOIMAGE(Client& c, int32_t, int32_t, const void*, int32_t, int32_t) { pending(c); return 0; }
-bool UGRAFGETMONOBITS(Client& c, UId, void*) { pending(c); return false; }
-UId UGRAFCREATEIMAGE(Client& c, UId, int32_t) { pending(c); return 0; }
-UId UGRAFCONVERTNATIVE(Client& c, HBITMAP, int32_t) { pending(c); return 0; }
-UId UGRAFOPENIMAGE(Client& c, UId) { pending(c); return 0; }
-UId UGRAFOPENIMAGE(Client& c, UId, int32_t, int32_t, int32_t) { pending(c); return 0; }
-void UGRAFCLOSEIMAGE(Client& c, UId) { pending(c); }
-UId UGRAFOPENBITMAP(Client& c, UId, const URect*) { pending(c); return 0; }
-UId UGRAFCLOSEBITMAP(Client& c, UId) { pending(c); return 0; }
-bool UGRAFCOPYBITS(Client& c, UId, const URect*, UId, const URect*, int32_t, int32_t, int32_t) { pending(c); return false; }
-HBITMAP UGRAFGETNATIVEBITMAP(Client& c, UId) { pending(c); return 0; }
-void UGRAFRELEASENATIVE(Client& c, UId, uint32_t) { pending(c); }
