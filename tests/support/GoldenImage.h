@@ -3,6 +3,8 @@
 // and committed.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QString>
 #include <cstdint>
@@ -72,3 +74,23 @@ inline std::string FirstDifference(const PixelImage& expected, const PixelImage&
             }
     return {};
 }
+
+// Compares the image with its golden. A missing golden is written and the test
+// fails once, so that a new picture is looked at before it is committed; a
+// mismatch leaves the drawing beside the temporary files for a look.
+#define EXPECT_MATCHES_GOLDEN(name, image)                                                               \
+    do {                                                                                                 \
+        const PixelImage& drawn_ = (image);                                                              \
+        if (WriteGoldenIfMissing((name), drawn_)) {                                                      \
+            ADD_FAILURE() << "golden " << (name) << " was missing and has been written: look at it";     \
+            break;                                                                                       \
+        }                                                                                                \
+        PixelImage golden_;                                                                              \
+        ASSERT_TRUE(LoadPng(GoldenPath(name), golden_)) << (name);                                       \
+        const std::string difference_ = FirstDifference(golden_, drawn_);                                \
+        if (!difference_.empty()) {                                                                      \
+            SavePng(std::filesystem::temp_directory_path() / (std::string(name) + ".actual.png"), drawn_); \
+            ADD_FAILURE() << (name) << ": " << difference_ << " (drawing saved as " << (name)           \
+                          << ".actual.png in the temporary folder)";                                     \
+        }                                                                                                \
+    } while (0)
