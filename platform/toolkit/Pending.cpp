@@ -1,8 +1,7 @@
-// Placeholders of graphics and font calls whose components are being written:
+// Placeholders of graphics calls whose components are being written:
 // each answers 8196 and does nothing. Removed once every call has its own.
 
 #include "platform/toolkit/Client.h"
-#include "platform/toolkit/Fonts.h"
 #include "platform/toolkit/Graphics.h"
 
 namespace {
@@ -26,23 +25,3 @@ bool UGRAFGETRECT(Client& c, UId, URect*) { pending(c); return false; }
 bool UGRAFEMPTYRGN(Client& c, UId) { pending(c); return false; }
 bool UGRAFPTINRGN(Client& c, UId, UPoint) { pending(c); return false; }
 bool UGRAFDRAWRGN(Client& c, UId, UId, int32_t) { pending(c); return false; }
-
-// text
-bool UGRAFDRAWTEXT(Client& c, UId, const char*, int32_t, int32_t) { pending(c); return false; }
-int32_t UGRAFDRAWTEXTRECT(Client& c, UId, const char*, int32_t, const URect*, int32_t, int32_t) { pending(c); return 0; }
-bool UGRAFMEASURETEXT(Client& c, UId, const char*, int32_t, int16_t* w, int16_t* h, int32_t, int32_t) {
-    pending(c);
-    if (w) *w = 0;
-    if (h) *h = 0;
-    return false;
-}
-
-// fonts
-UId UFONTCREATE(Client& c, int32_t, UId, const UFontDesc*, uint32_t) { pending(c); return 0; }
-void UFONTRELEASE(Client& c, UId) { pending(c); }
-UId UFONTDUPLICATE(Client& c, UId) { pending(c); return 0; }
-bool UFONTGETLOGATTRS(Client& c, UId, UFontDesc*) { pending(c); return false; }
-bool UFONTGETPHYSATTRS(Client& c, UId, UId, UFontPhys*, uint32_t) { pending(c); return false; }
-bool UFONTENUM(Client& c, UId, UFontEnumProc, intptr_t) { pending(c); return false; }
-HFONT UFONTGETNATIVE(Client& c, UId) { pending(c); return 0; }
-UId UFONTCONVERTNATIVE(Client& c, HFONT) { pending(c); return 0; }
