@@ -272,9 +272,10 @@ int32_t hundredthsOfPixels96(int32_t pixels) {
 // 3. Realisation
 
 // Logical units per inch for font sizes: points on grafs in coordinate
-// mode 2, else the device resolution, so that a font keeps its size in
-// logical units and zooms with the graf's scale.
-double fontUnitsPerInch(const Graf& g) { return g.coordMode == 2 ? 72.0 : static_cast<double>(g.dpiY); }
+// mode 2, 96 on screen-like surfaces and dots on a printer still in device
+// units, so that a font keeps its size in logical units and zooms with the
+// graf's scale.
+double fontUnitsPerInch(const Graf& g) { return g.logicalPerInchY(); }
 
 int32_t pixelsFor(const FontRecord& rec, const Graf& g) {
     const double em = rec.hundredths / 100.0 * fontUnitsPerInch(g) / 72.0;

@@ -191,8 +191,18 @@ QRect Graf::deviceRect() const {
 
 double Graf::logicalPerInchY() const {
     if (coordMode == 2) return 72.0;
-    const UFixed s = effectiveVScale();
-    return dpiY * 65536.0 / (s > 0 ? s : 0x10000);
+    switch (kind) {
+    case GrafKind::PrinterMeasuring:
+    case GrafKind::PrintDocument: {
+        // A printer graf still in device units: its logical units are dots.
+        const UFixed s = effectiveVScale();
+        return dpiY * 65536.0 / (s > 0 ? s : 0x10000);
+    }
+    default:
+        // Screen-like surfaces count 96 units to the inch whatever the zoom,
+        // so text grows and shrinks with the canvas.
+        return 96.0;
+    }
 }
 
 int32_t scaleFloor(int64_t a, UFixed s) {

@@ -7,6 +7,7 @@
 // an image can be made of them or drawn from them at any time.
 
 #include "platform/windows/Gdi.h"
+#include "platform/windows/GdiFonts.h"
 
 #include <QImage>
 #include <algorithm>
@@ -286,7 +287,7 @@ int GetObject(HGDIOBJ object, int size, void* buffer) {
         std::memcpy(buffer, &bm, static_cast<size_t>(n));
         return n;
     }
-    // Fonts answer their LOGFONT here, once they are wired in.
+    if (windows::isFontObject(object)) return windows::getFontObject(object, size, buffer);
     return 0;
 }
 
@@ -320,7 +321,7 @@ BOOL DeleteObject(HGDIOBJ object) {
         toolkit::releaseId(object);
         return TRUE;
     }
-    // Fonts are deleted here, once they are wired in.
+    if (windows::isFontObject(object)) return windows::deleteFontObject(object) ? TRUE : FALSE;
     return FALSE;
 }
 

@@ -109,7 +109,7 @@ protected:
     }
 
     // The current point, where text starts (logical units).
-    void moveTo(int x, int y) { toolkit::findGraf(graf)->current = QPoint(x, y); }
+    void moveTo(int x, int y) { UGRAFMOVETO(c, graf, x, y); }
 
     void clear() {
         setPenMode(ugrafmode::Copy);
@@ -512,7 +512,7 @@ TEST(GrafTextOnPaper, APrintDocumentHoldsRealText) {
         text.font = font;
         text.mode = 0;  // opaque: the cell is filled first, the text stays on top
         ASSERT_TRUE(UGRAFSETATTRS(c, graf, 0, ugrafattr::Text, 0x9, &text));
-        toolkit::findGraf(graf)->current = QPoint(300, 300);
+        UGRAFMOVETO(c, graf, 300, 300);
         ASSERT_TRUE(UGRAFDRAWTEXT(c, graf, "Start of process", 16, 0));
         const URect box{300, 400, 1500, 600};
         EXPECT_GT(UGRAFDRAWTEXTRECT(c, graf, "Decision\nYes or no", 18, &box, 0x2, 0), 0);
