@@ -25,24 +25,6 @@ void UGRAFRELEASE(Client& c, UId) { pending(c); }
 bool UGRAFCONVERTRECTCOORD(Client& c, UId, URect*, int32_t, int32_t) { pending(c); return false; }
 bool UGRAFCONVERTPTCOORD(Client& c, UId, UPoint*, int32_t, int32_t) { pending(c); return false; }
 
-// regions
-bool UGRAFSETCLIPRECT(Client& c, UId, const URect*) { pending(c); return false; }
-UId UGRAFGETCLIPRGN(Client& c, UId) { pending(c); return 0; }
-bool UGRAFSETCLIPRGN(Client& c, UId, UId) { pending(c); return false; }
-void UGRAFINSETRECT(Client& c, URect*, int32_t, int32_t) { pending(c); }
-bool UGRAFCOMBINERECT(Client& c, URect*, const URect*, const URect*, int32_t) { pending(c); return false; }
-UId UGRAFCREATERECTRGN(Client& c, UId, const URect*) { pending(c); return 0; }
-UId UGRAFCREATEROUNDRECTRGN(Client& c, UId, const URect*, int32_t, int32_t) { pending(c); return 0; }
-UId UGRAFCREATEELLIPSERGN(Client& c, UId, const URect*) { pending(c); return 0; }
-UId UGRAFCREATEPOLYRGN(Client& c, UId, const UPoint*, int32_t, int32_t, int32_t) { pending(c); return 0; }
-UId UGRAFCREATEEMPTYRGN(Client& c, UId) { pending(c); return 0; }
-bool UGRAFCOMBINERGN(Client& c, UId, UId, UId, int32_t) { pending(c); return false; }
-bool UGRAFINSETRGN(Client& c, UId, int32_t, int32_t) { pending(c); return false; }
-bool UGRAFGETRECT(Client& c, UId, URect*) { pending(c); return false; }
-bool UGRAFEMPTYRGN(Client& c, UId) { pending(c); return false; }
-bool UGRAFPTINRGN(Client& c, UId, UPoint) { pending(c); return false; }
-bool UGRAFDRAWRGN(Client& c, UId, UId, int32_t) { pending(c); return false; }
-
 // text
 bool UGRAFDRAWTEXT(Client& c, UId, const char*, int32_t, int32_t) { pending(c); return false; }
 int32_t UGRAFDRAWTEXTRECT(Client& c, UId, const char*, int32_t, const URect*, int32_t, int32_t) { pending(c); return 0; }
