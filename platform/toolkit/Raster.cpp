@@ -15,10 +15,10 @@ namespace toolkit::raster {
 
 namespace {
 
-// Pixels further than this from the device origin lie on no surface. Shapes
-// produce no rows or columns beyond it, so an absurd mapping cannot ask for
-// billions of spans.
-constexpr int64_t kLimit = int64_t(1) << 24;
+// Pixels further than this from the device origin lie on no surface (sizes
+// are 16-bit). Shapes produce no rows or columns beyond it, so an absurd
+// mapping cannot ask for billions of spans.
+constexpr int64_t kLimit = int64_t(1) << 17;
 // Box edges are held within this before any product is formed.
 constexpr int64_t kBoxLimit = int64_t(1) << 30;
 
@@ -503,7 +503,6 @@ void fillFixed(const FixPoint* pts, size_t n, bool winding, std::vector<Span>& o
     if (n < 2) return;
     thread_local std::vector<Edge> edges;
     thread_local std::vector<size_t> active;
-    thread_local std::vector<std::pair<int64_t, int32_t>> crossings;
     edges.clear();
     for (size_t i = 0; i < n; ++i) {
         FixPoint a = pts[i], b = pts[i + 1 == n ? 0 : i + 1];
@@ -525,39 +524,44 @@ void fillFixed(const FixPoint* pts, size_t n, bool winding, std::vector<Span>& o
     }
     if (edges.empty()) return;
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.yStart < b.yStart; });
+    // The active edges are kept in order of their crossings: from one row to
+    // the next that order changes only where edges cross, so a pass of
+    // insertion sort restores it.
     active.clear();
     size_t next = 0;
     int64_t y = edges.front().yStart;
+    auto before = [](size_t a, size_t b) { return edges[a].q < edges[b].q; };
     while (next < edges.size() || !active.empty()) {
         if (active.empty()) y = std::max(y, edges[next].yStart);
-        while (next < edges.size() && edges[next].yStart <= y) active.push_back(next++);
         active.erase(std::remove_if(active.begin(), active.end(), [y](size_t k) { return edges[k].yEnd <= y; }),
                      active.end());
+        size_t added = 0;
+        for (; next < edges.size() && edges[next].yStart <= y; ++added) active.push_back(next++);
         if (active.empty()) continue;
-        crossings.clear();
-        for (size_t k : active) crossings.emplace_back(edges[k].q, edges[k].dir);
-        // Few crossings a row: insertion sort, stable for equal positions.
-        for (size_t i = 1; i < crossings.size(); ++i) {
-            auto c = crossings[i];
-            size_t j = i;
-            while (j > 0 && crossings[j - 1].first > c.first) {
-                crossings[j] = crossings[j - 1];
-                --j;
+        if (added > 8) {
+            std::sort(active.begin(), active.end(), before);
+        } else {
+            for (size_t i = 1; i < active.size(); ++i) {
+                const size_t k = active[i];
+                size_t j = i;
+                for (; j > 0 && before(k, active[j - 1]); --j) active[j] = active[j - 1];
+                active[j] = k;
             }
-            crossings[j] = c;
         }
+        // Crossings at the same place bound empty runs, so their order among
+        // themselves makes no difference.
         if (winding) {
             int32_t wind = 0;
             int64_t start = 0;
-            for (const auto& [x, d] : crossings) {
-                const int32_t before = wind;
-                wind += d;
-                if (before == 0 && wind != 0) start = x;
-                if (before != 0 && wind == 0) appendSpan(out, y, start, x);
+            for (size_t k : active) {
+                const int32_t was = wind;
+                wind += edges[k].dir;
+                if (was == 0 && wind != 0) start = edges[k].q;
+                if (was != 0 && wind == 0) appendSpan(out, y, start, edges[k].q);
             }
         } else {
-            for (size_t i = 0; i + 1 < crossings.size(); i += 2) {
-                appendSpan(out, y, crossings[i].first, crossings[i + 1].first);
+            for (size_t i = 0; i + 1 < active.size(); i += 2) {
+                appendSpan(out, y, edges[active[i]].q, edges[active[i + 1]].q);
             }
         }
         for (size_t k : active) {

@@ -271,13 +271,19 @@ TEST(RasterShapes, EmptyBoxesDrawNothing) {
 
 // Pixel-centre oracle: the crossings at or left of the centre, counted with
 // their direction (winding) or by parity (alternate).
-PixelSet polygonOracle(const std::vector<QPoint>& pts, bool winding) {
+PixelSet polygonOracle(const std::vector<QPoint>& pts, bool winding, QRect area = QRect()) {
     int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
     for (const QPoint& p : pts) {
         left = std::min(left, p.x());
         right = std::max(right, p.x());
         top = std::min(top, p.y());
         bottom = std::max(bottom, p.y());
+    }
+    if (area.isValid()) {
+        left = area.left();
+        top = area.top();
+        right = area.right() + 1;
+        bottom = area.bottom() + 1;
     }
     PixelSet out;
     for (int y = top; y < bottom; ++y) {
@@ -291,7 +297,7 @@ PixelSet polygonOracle(const std::vector<QPoint>& pts, bool winding) {
                     std::swap(a, b);
                     dir = -1;
                 }
-                const int64_t ay = 2 * a.y(), by = 2 * b.y(), ax = 2 * a.x(), bx = 2 * b.x();
+                const int64_t ay = 2 * int64_t(a.y()), by = 2 * int64_t(b.y()), ax = 2 * int64_t(a.x()), bx = 2 * int64_t(b.x());
                 if (!(ay <= py && py < by)) continue;
                 // crossing <= px  <=>  ax (by - ay) + (py - ay)(bx - ax) <= px (by - ay)
                 if (ax * (by - ay) + (py - ay) * (bx - ax) <= px * (by - ay)) {
@@ -354,6 +360,48 @@ TEST(RasterPolygons, StarHasAHoleOnlyByTheAlternateRule) {
     fillPolygon(rect, 1, false, none);
     fillPolygon(nullptr, 4, false, none);
     EXPECT_TRUE(none.empty());
+}
+
+// Coordinates from an absurd mapping: the pixels that can be on a surface
+// are still exact, and no shape reaches past 2^17 pixels from the origin.
+TEST(RasterShapes, AbsurdCoordinatesStayBoundedAndExactNearTheOrigin) {
+    const int far = 1 << 30;
+    const std::vector<QPoint> sliver = {{0, 0}, {far, 7}, {3, far}};
+    SpanSet polygon;
+    fillPolygon(sliver.data(), 3, false, polygon);
+    ASSERT_TRUE(normalised(polygon));
+    PixelSet near;
+    for (const Pixel& p : pixelsOf([&] {
+             SpanSet cut;
+             for (const Span& span : polygon.spans) {
+                 if (span.y < 40) cut.add(span.y, span.x0, std::min(span.x1, 60));
+             }
+             return cut;
+         }())) {
+        near.insert(p);
+    }
+    EXPECT_EQ(near, polygonOracle(sliver, false, box(0, 0, 60, 40)));
+
+    std::vector<std::pair<const char*, SpanSet>> shapes = {{"ellipse", {}}, {"line", {}}, {"wide line", {}}, {"arc", {}}};
+    fillEllipse(box(-far, -far, far, far), shapes[0].second);
+    const QPoint line[] = {{-far, -far}, {far, far - 5}};
+    strokePolyline(line, 2, false, 1, nullptr, shapes[1].second);
+    strokePolyline(line, 2, false, 9, nullptr, shapes[2].second);
+    strokeArc(box(-far, -far, far, far), 10, 100, 3, nullptr, shapes[3].second);
+    for (const auto& [name, s] : shapes) {
+        EXPECT_TRUE(normalised(s)) << name;
+        EXPECT_LE(s.spans.size(), 3u << 17) << name;
+        for (const Span& span : s.spans) {
+            ASSERT_LE(std::abs(span.y), 1 << 17) << name;
+            ASSERT_LE(std::abs(span.x0), 1 << 17) << name;
+            ASSERT_LE(std::abs(span.x1), (1 << 17) + 1) << name;
+        }
+    }
+    // The line through the origin keeps its pixel there: y = -2.5 at x = 0,
+    // the tie going down the screen.
+    bool found = false;
+    for (const Span& span : shapes[1].second.spans) found = found || (span.y == -2 && span.x0 <= 0 && span.x1 > 0);
+    EXPECT_TRUE(found);
 }
 
 // --- Lines --------------------------------------------------------------------------
