@@ -54,7 +54,7 @@ bool sizeAllowed(Client& c, int64_t width, int64_t height) {
 int monoStride(int width) { return (width + 15) / 16 * 2; }
 
 // Black below the middle grey: the threshold mono surfaces draw with.
-bool isDark(QRgb c) { return (qRed(c) * 30 + qGreen(c) * 59 + qBlue(c) * 11) / 100 < 128; }
+bool isDark(QRgb c) { return !raster::isLight(c); }
 
 // A white RGB32 image; a null one, with 8196, when there is no memory for it.
 QImage whiteImage(Client& c, int width, int height) {

@@ -899,8 +899,7 @@ namespace {
 
 inline QRgb threshold(QRgb c) {
     // Luminance against the middle gray, as a mono device shows it.
-    const int lum = (qRed(c) * 30 + qGreen(c) * 59 + qBlue(c) * 11) / 100;
-    return lum >= 128 ? 0xFFFFFFFFu : 0xFF000000u;
+    return isLight(c) ? 0xFFFFFFFFu : 0xFF000000u;
 }
 
 inline bool copies(int32_t mode) {

@@ -7,6 +7,7 @@
 // an image can be made of them or drawn from them at any time.
 
 #include "platform/windows/Gdi.h"
+#include "platform/toolkit/internal/Raster.h"
 #include "platform/windows/GdiFonts.h"
 
 #include <QImage>
@@ -131,7 +132,7 @@ int nearest(QRgb c, const QRgb* table, int n) {
 
 // White or black as a monochrome device shows a colour: the toolkit's
 // threshold of luminance against the middle grey.
-bool isLight(QRgb c) { return (qRed(c) * 30 + qGreen(c) * 59 + qBlue(c) * 11) / 100 >= 128; }
+using toolkit::raster::isLight;
 
 int expand5(int v) { return (v << 3) | (v >> 2); }
 

@@ -116,6 +116,10 @@ struct Ink {
 void paint(QImage& image, bool mono, const SpanSet& shape, const QRegion& clip, const Ink& ink,
            QRect* touched);
 
+// Whether a colour shows white on a mono surface: its luminance against the
+// middle grey.
+inline bool isLight(QRgb c) { return (qRed(c) * 30 + qGreen(c) * 59 + qBlue(c) * 11) / 100 >= 128; }
+
 // The result of one raster operation of the toolkit's modes on RGB values.
 QRgb applyMode(int32_t mode, QRgb ink, QRgb destination);
 
