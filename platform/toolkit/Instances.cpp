@@ -154,9 +154,10 @@ int32_t runChain(UId inst, UMsg& msg) {
     // The chain as it stands now: filters added while it runs wait for the
     // next message, and the entries stay alive even when a filter removes them.
     const std::vector<std::shared_ptr<FilterEntry>> chain = node->filters;
-    const int32_t type = msg.type;
     for (const auto& entry : chain) {
-        if (entry->removed || !entry->rec.proc || !selects(entry->rec, type)) continue;
+        // Chosen by the message as the filters before left it: one may have
+        // rewritten its type.
+        if (entry->removed || !entry->rec.proc || !selects(entry->rec, msg.type)) continue;
         if (entry->rec.proc(&msg, entry->rec.user) == 0) return 0;
         node = findInstance(inst);
         if (!node || node->life == Instance::Life::Dead) return 0;

@@ -161,6 +161,32 @@ TEST_F(Messages, FocusChangesAreQueuedLostThenGot) {
     EXPECT_EQ(focus, (std::vector<std::pair<UId, intptr_t>>{{a, 1}, {a, 0}, {b, 1}}));
 }
 
+// Each filter of a chain is chosen by the message as the filters before it
+// left it: a key rewritten into an action reaches a filter of actions only,
+// and no longer one of keys only.
+TEST_F(Messages, FiltersAfterARewriteAreChosenByTheNewType) {
+    UId w = MakeWindow(app, {0, 0, 100, 100});
+    Drain();
+    UFilterRec keysOnly = Filter(10, 1u << (umsg::KeyDown - 1224));
+    UFilterRec actionsOnly = Filter(11, 1u << (umsg::Action - 1224));
+    ASSERT_TRUE(UINSTADDFILTER(c, w, &keysOnly, 0));
+    ASSERT_TRUE(UINSTADDFILTER(c, w, &actionsOnly, 0));
+    UFilterRec rewriter = Filter(12);
+    ASSERT_TRUE(UINSTADDFILTER(c, w, &rewriter, 0));
+    seen.clear();
+    onMessage = [](UMsg* msg) {
+        if (msg->type == umsg::KeyDown) msg->type = umsg::Action;
+        return 1;
+    };
+    UMSGSEND(c, w, umsg::KeyDown, 'a', 0x41);
+    std::vector<std::pair<intptr_t, int32_t>> got;
+    for (const Seen& s : seen) got.emplace_back(s.user, s.type);
+    // The rewriter saw the key; the action filter and the window's own
+    // filter (every message) the action.
+    EXPECT_EQ(got, (std::vector<std::pair<intptr_t, int32_t>>{
+                       {12, umsg::KeyDown}, {11, umsg::Action}, {0, umsg::Action}}));
+}
+
 TEST_F(Messages, TimerFollowsTheTestClock) {
     int32_t period = 250;
     ASSERT_TRUE(UINSTSETATTR(c, app, uattr::TimerPeriod, &period, 4));
