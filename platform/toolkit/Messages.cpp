@@ -189,14 +189,15 @@ void queueMessage(MsgSource source, UId inst, int32_t type, intptr_t p0, intptr_
 }
 
 void queueMouseMove(UId inst, int32_t type, intptr_t p0, intptr_t p1, intptr_t p2) {
+    // Only the very last message may be replaced: anything queued after the
+    // pending move (a click in another window included) keeps its place.
     auto& queue = ms().queue;
-    for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
-        if (it->msg.inst != inst) continue;
-        if (it->msg.type == type && it->source == MsgSource::Input) {
-            fillMessage(it->msg, inst, type, p0, p1, p2);
+    if (!queue.empty()) {
+        Queued& last = queue.back();
+        if (last.msg.inst == inst && last.msg.type == type && last.source == MsgSource::Input) {
+            fillMessage(last.msg, inst, type, p0, p1, p2);
             return;
         }
-        break;
     }
     queueMessage(MsgSource::Input, inst, type, p0, p1, p2);
 }

@@ -240,6 +240,31 @@ TEST_F(Windows, TheDrawMessagePaintsIntoTheBackingImage) {
     EXPECT_TRUE(records.empty());
 }
 
+// A pending move merges with a newer move only when it is the last thing
+// queued: a click in another window between them keeps its place.
+TEST_F(Windows, AMoveIsNeverMergedAcrossAnotherWindowsClick) {
+    UId a = ReadyWindow({0, 0, 200, 150});
+    UId b = ReadyWindow({220, 0, 420, 150});
+    using toolkit::testing::injectMouse;
+    const int L = Qt::LeftButton;
+    injectMouse(a, MouseKind::Move, 10, 10, 0, 0, 0);
+    injectMouse(b, MouseKind::Press, 5, 5, L, L, 0);
+    injectMouse(b, MouseKind::Release, 5, 5, L, 0, 0);
+    injectMouse(a, MouseKind::Move, 20, 20, 0, 0, 0);
+    injectMouse(a, MouseKind::Move, 30, 30, 0, 0, 0);  // joins the move just before it
+    Drain();
+    std::vector<std::pair<UId, int32_t>> order;
+    std::vector<int16_t> moves;
+    for (const Seen& s : seen) {
+        if (s.type < umsg::MouseDouble || s.type > umsg::MouseUp) continue;
+        order.emplace_back(s.inst, s.type);
+        if (s.type == umsg::MouseMove) moves.push_back(UPointX(s.p1));
+    }
+    EXPECT_EQ(order, (std::vector<std::pair<UId, int32_t>>{
+                         {a, umsg::MouseMove}, {b, umsg::MouseDown}, {b, umsg::MouseUp}, {a, umsg::MouseMove}}));
+    EXPECT_EQ(moves, (std::vector<int16_t>{10, 30}));
+}
+
 struct ModeCase {
     int32_t mode;
     UGrafColor ink;
