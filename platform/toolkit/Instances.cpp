@@ -154,6 +154,7 @@ int32_t runChain(UId inst, UMsg& msg) {
     // The chain as it stands now: filters added while it runs wait for the
     // next message, and the entries stay alive even when a filter removes them.
     const std::vector<std::shared_ptr<FilterEntry>> chain = node->filters;
+    NestedLevel level;
     for (const auto& entry : chain) {
         // Chosen by the message as the filters before left it: one may have
         // rewritten its type.

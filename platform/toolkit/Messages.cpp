@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/Controls.h"
 #include "platform/toolkit/Menus.h"
 #include "platform/toolkit/Script.h"
 #include "platform/toolkit/TestSeams.h"
@@ -26,9 +27,27 @@ namespace {
 
 constexpr int16_t kComp = ucomp::Messages;
 
+// The text or record a queued message carries (p2 of 1246, 1256 and 1257),
+// copied when it is queued: the program's own pointer need live only for the
+// call, and a later change (a new title) cannot free what is still waiting.
+struct Payload {
+    std::string text, text2;
+    UListItem row{};
+    UMenuItem item{};
+};
+
 struct Queued {
     MsgSource source;
     UMsg msg;
+    std::shared_ptr<const Payload> payload;
+};
+
+// What one loop level holds for the message it handed out last, until it
+// fetches its next one: the draw's graf and the queued message's copies.
+struct Delivery {
+    bool hasDraw = false;
+    DrawSlot draw;
+    std::shared_ptr<const Payload> payload;
 };
 
 struct Run {
@@ -40,8 +59,8 @@ struct Run {
 struct MsgState {
     std::deque<Queued> queue;
     std::deque<DrawSlot> pendingDraws;
-    bool hasCurrentDraw = false;
-    DrawSlot currentDraw;
+    std::vector<Delivery> deliveries;  // by level
+    int level = 0;
     uint32_t manualClock = 0;
     int32_t timerPeriod = 0;
     uint32_t lastTimer = 0;
@@ -83,11 +102,51 @@ bool exitWhenIdle() {
 
 bool isMousePress(int32_t type) { return type == 1241 || type == 1242; }
 
-void closeCurrentDraw() {
-    MsgState& s = ms();
-    if (!s.hasCurrentDraw) return;
-    s.hasCurrentDraw = false;
-    endDraw(s.currentDraw);
+Delivery& delivery(size_t level) {
+    auto& d = ms().deliveries;
+    if (d.size() <= level) d.resize(level + 1);
+    return d[level];
+}
+
+void endDeliveredDraw(size_t level) {
+    Delivery& d = delivery(level);
+    if (!d.hasDraw) return;
+    d.hasDraw = false;
+    endDraw(d.draw);
+}
+
+// Lets go of what this level's last message held.
+void releaseDelivery(size_t level) {
+    endDeliveredDraw(level);
+    delivery(level).payload.reset();
+}
+
+std::shared_ptr<const Payload> copyPayload(UMsg& msg) {
+    if (!msg.p2) return nullptr;
+    auto copy = std::make_shared<Payload>();
+    switch (msg.type) {
+    case umsg::SetText:
+        copy->text = reinterpret_cast<const char*>(msg.p2);
+        msg.p2 = reinterpret_cast<intptr_t>(copy->text.c_str());
+        break;
+    case umsg::InsertRow: {
+        const auto* in = reinterpret_cast<const UListItem*>(msg.p2);
+        copy->row = *in;
+        if (in->text) copy->row.text = (copy->text = in->text).c_str();
+        if (in->text2) copy->row.text2 = (copy->text2 = in->text2).c_str();
+        msg.p2 = reinterpret_cast<intptr_t>(&copy->row);
+        break;
+    }
+    case umsg::InsertItem: {
+        const auto* in = reinterpret_cast<const UMenuItem*>(msg.p2);
+        copy->item = *in;
+        if (in->text) copy->item.text = (copy->text = in->text).c_str();
+        msg.p2 = reinterpret_cast<intptr_t>(&copy->item);
+        break;
+    }
+    default: return nullptr;
+    }
+    return copy;
 }
 
 bool timerDue(uint32_t now) {
@@ -97,7 +156,7 @@ bool timerDue(uint32_t now) {
 
 // Takes the first queued message that may be had; performs posted requests on
 // the way. Answers false when there is none.
-bool takeQueued(UMsg& out, UId only) {
+bool takeQueued(UMsg& out, std::shared_ptr<const Payload>& payload, UId only) {
     MsgState& s = ms();
     for (;;) {
         auto it = s.queue.begin();
@@ -117,26 +176,29 @@ bool takeQueued(UMsg& out, UId only) {
             if (node->part->perform(c, *node, q.msg, result, Notify::Queued)) continue;
         }
         out = q.msg;
+        payload = std::move(q.payload);
         return true;
     }
 }
 
 bool nextMessage(UMsg& out, UId only, bool wait) {
     MsgState& s = ms();
-    closeCurrentDraw();
+    const size_t level = static_cast<size_t>(s.level);
+    releaseDelivery(level);
     for (;;) {
         if (s.loopEnded) return false;
         pumpPlatformEvents(false, 0);
-        if (takeQueued(out, only)) return true;
+        if (takeQueued(out, delivery(level).payload, only)) return true;
 
         auto draw = std::find_if(s.pendingDraws.begin(), s.pendingDraws.end(),
                                  [&](const DrawSlot& d) { return only == 0 || d.inst == only; });
         if (draw != s.pendingDraws.end()) {
-            s.currentDraw = *draw;
-            s.hasCurrentDraw = true;
+            Delivery& d = delivery(level);
+            d.draw = *draw;
+            d.hasDraw = true;
             s.pendingDraws.erase(draw);
-            fillMessage(out, s.currentDraw.inst, 1237, 0, static_cast<intptr_t>(s.currentDraw.graf),
-                        reinterpret_cast<intptr_t>(&s.currentDraw.rec));
+            fillMessage(out, d.draw.inst, 1237, 0, static_cast<intptr_t>(d.draw.graf),
+                        reinterpret_cast<intptr_t>(&d.draw.rec));
             return true;
         }
         std::vector<DrawSlot> draws;
@@ -183,10 +245,14 @@ bool begin(Client& c, const char* call) {
 }  // namespace
 
 void queueMessage(MsgSource source, UId inst, int32_t type, intptr_t p0, intptr_t p1, intptr_t p2) {
-    Queued q{source, {}};
+    Queued q{source, {}, nullptr};
     fillMessage(q.msg, inst, type, p0, p1, p2);
-    ms().queue.push_back(q);
+    q.payload = copyPayload(q.msg);
+    ms().queue.push_back(std::move(q));
 }
+
+NestedLevel::NestedLevel() { ++ms().level; }
+NestedLevel::~NestedLevel() { --ms().level; }
 
 void queueMouseMove(UId inst, int32_t type, intptr_t p0, intptr_t p1, intptr_t p2) {
     // Only the very last message may be replaced: anything queued after the
@@ -261,7 +327,9 @@ void forgetInstance(UId inst) {
             ++it;
         }
     }
-    if (s.hasCurrentDraw && s.currentDraw.inst == inst) closeCurrentDraw();
+    for (size_t level = 0; level < s.deliveries.size(); ++level) {
+        if (s.deliveries[level].hasDraw && s.deliveries[level].draw.inst == inst) endDeliveredDraw(level);
+    }
     // A run whose window is gone can never be ended by the program.
     for (Run* run : s.runs) {
         if (run->window == inst) run->ended = true;
@@ -312,11 +380,17 @@ int32_t UMSGDISPATCH(Client& c, UMsg* msg) {
     toolkit::MsgState& s = toolkit::ms();
     // The draw message's graf lives until its dispatch is over, however it ends.
     struct EndDraw {
-        bool on;
+        size_t level;
         ~EndDraw() {
-            if (on) toolkit::closeCurrentDraw();
+            if (level != SIZE_MAX) toolkit::endDeliveredDraw(level);
         }
-    } endDraw{s.hasCurrentDraw && msg->type == 1237 && msg->p1 == static_cast<intptr_t>(s.currentDraw.graf)};
+    } endDraw{SIZE_MAX};
+    if (msg->type == 1237) {
+        for (size_t level = 0; level < s.deliveries.size(); ++level) {
+            const toolkit::Delivery& d = s.deliveries[level];
+            if (d.hasDraw && msg->p1 == static_cast<intptr_t>(d.draw.graf)) endDraw.level = level;
+        }
+    }
     if (!toolkit::requireInstance(c, msg->inst, toolkit::kComp)) return 0;
     return toolkit::deliver(*msg) ? 1 : 0;
 }
@@ -407,13 +481,16 @@ intptr_t UWNDEXEC(Client& c, UId window, UId owner, int32_t reserved, int32_t op
     toolkit::Run run;
     run.window = window;
     s.runs.push_back(&run);
-    // However the run ends (a failure raised by a filter included), it is
-    // taken off the list of runs.
+    // The run fetches its messages at a level of its own. However it ends (a
+    // failure raised by a filter included), it lets go of what its last
+    // message held and is taken off the list of runs.
+    toolkit::NestedLevel level;
     struct PopRun {
         toolkit::Run* run;
         ~PopRun() {
-            auto& runs = toolkit::ms().runs;
-            runs.erase(std::remove(runs.begin(), runs.end(), run), runs.end());
+            toolkit::MsgState& s = toolkit::ms();
+            toolkit::releaseDelivery(static_cast<size_t>(s.level));
+            s.runs.erase(std::remove(s.runs.begin(), s.runs.end(), run), s.runs.end());
         }
     } pop{&run};
 

@@ -187,6 +187,45 @@ TEST_F(Messages, FiltersAfterARewriteAreChosenByTheNewType) {
                        {12, umsg::KeyDown}, {11, umsg::Action}, {0, umsg::Action}}));
 }
 
+// Text that a queued message carries is the queue's own copy: the program's
+// buffer need live only for the call, and a later title change does not
+// free the text of a title notification still waiting.
+TEST_F(Messages, QueuedTextsAreCopiesThatLiveUntilDelivered) {
+    UId w = MakeWindow(app, {0, 0, 100, 100});
+    Drain();
+    seen.clear();
+    std::vector<std::string> notified;
+    onMessage = [&](UMsg* msg) {
+        if (msg->type == umsg::SetText) notified.emplace_back(reinterpret_cast<const char*>(msg->p2));
+        return 1;
+    };
+    char buffer[64];
+    std::strcpy(buffer, "The first title, long enough to live on the heap");
+    ASSERT_TRUE(UMSGPOST(c, w, umsg::SetText, 0, reinterpret_cast<intptr_t>(buffer)));
+    std::strcpy(buffer, "The second title, long enough to live on the heap too");
+    ASSERT_TRUE(UMSGPOST(c, w, umsg::SetText, 0, reinterpret_cast<intptr_t>(buffer)));
+    std::strcpy(buffer, "scribbled over");
+    Drain();
+    EXPECT_EQ(notified, (std::vector<std::string>{"The first title, long enough to live on the heap",
+                                                  "The second title, long enough to live on the heap too"}));
+    char title[80];
+    UMSGSEND(c, w, umsg::GetText, 79, reinterpret_cast<intptr_t>(title));
+    EXPECT_STREQ(title, "The second title, long enough to live on the heap too");
+
+    // The notification of a posted title waits in the queue while the title
+    // changes again.
+    notified.clear();
+    UMSGPOST(c, w, umsg::SetText, 0, reinterpret_cast<intptr_t>("A posted title, long enough for the heap"));
+    UMsg msg;
+    ASSERT_TRUE(UMSGGET(c, &msg, 0, 0));
+    ASSERT_EQ(msg.type, umsg::SetText);
+    UMSGSEND(c, w, umsg::SetText, 0,
+             reinterpret_cast<intptr_t>("A title sent at once, longer than the posted one was"));
+    UMSGDISPATCH(c, &msg);
+    EXPECT_EQ(notified, (std::vector<std::string>{"A title sent at once, longer than the posted one was",
+                                                  "A posted title, long enough for the heap"}));
+}
+
 TEST_F(Messages, TimerFollowsTheTestClock) {
     int32_t period = 250;
     ASSERT_TRUE(UINSTSETATTR(c, app, uattr::TimerPeriod, &period, 4));

@@ -265,6 +265,30 @@ TEST_F(Windows, AMoveIsNeverMergedAcrossAnotherWindowsClick) {
     EXPECT_EQ(moves, (std::vector<int16_t>{10, 30}));
 }
 
+// A modal run started by a draw filter fetches messages of its own; the
+// outer draw's graf stays open until that draw's dispatch is over.
+TEST_F(Windows, AModalRunInsideADrawLeavesTheDrawsGrafOpen) {
+    UId w = MakeWindow(app, {0, 0, 240, 180});
+    UId dialog = MakeWindow(0, {300, 0, 380, 60}, 0x2004);
+    bool drawn = false;
+    onMessage = [&](UMsg* msg) {
+        if (msg->type == umsg::Action && msg->inst == dialog) UWNDEXECEND(c, dialog, 9);
+        if (msg->type == umsg::Draw && msg->inst == w && !drawn) {
+            drawn = true;
+            const UId graf = static_cast<UId>(msg->p1);
+            UMSGPOST(c, dialog, umsg::Action, 1, 0);
+            EXPECT_EQ(UWNDEXEC(c, dialog, app, 0, 2), 9);
+            URect box{10, 10, 50, 40};
+            EXPECT_TRUE(UGRAFDRAWRECT(c, graf, &box, uverb::Fill));
+            EXPECT_EQ(c.code, 0);
+        }
+        return 1;
+    };
+    Drain();
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(toolkit::testing::pixelAt(w, 20, 20), kBlack);
+}
+
 struct ModeCase {
     int32_t mode;
     UGrafColor ink;

@@ -31,6 +31,18 @@ void notify(Notify how, UId inst, int32_t type, intptr_t p0, intptr_t p1, intptr
 // default processing. Answers whether the default ran.
 bool deliver(UMsg& msg);
 
+// Held while filters run (and while a modal run loops): a loop that program
+// code starts from there fetches its messages at a level of its own, so it
+// never ends what an outer loop's message still holds (a draw's graf, the
+// text a queued message carries).
+class NestedLevel {
+public:
+    NestedLevel();
+    ~NestedLevel();
+    NestedLevel(const NestedLevel&) = delete;
+    NestedLevel& operator=(const NestedLevel&) = delete;
+};
+
 // The clock in ms: real time, or the test clock of VELTRANE_CLOCK.
 uint32_t clockNow();
 
