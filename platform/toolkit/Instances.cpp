@@ -263,6 +263,11 @@ UId UINSTCREATE(Client& c, UId parent, const UInstRec* rec, const UFilterRec* fi
 bool UINSTDESTROY(Client& c, UId inst, int32_t flags) {
     (void)flags;
     if (!begin(c, "UINSTDESTROY")) return false;
+    return toolkit::destroyInstance(c, inst, nullptr);
+}
+
+namespace toolkit {
+bool destroyInstance(Client& c, UId inst, const std::function<bool(UId)>& tell) {
     Instance* node = toolkit::findInstance(inst);
     if (!node || node->life != Instance::Life::Alive) {
         toolkit::setStatus(c, ustatus::kInstBadId, kComp);
@@ -288,6 +293,10 @@ bool UINSTDESTROY(Client& c, UId inst, int32_t flags) {
     for (UId id : ids) {
         Instance* n = toolkit::findInstance(id);
         if (!n || n->life != Instance::Life::Dying) continue;
+        if (tell && !tell(id)) {
+            n->life = Instance::Life::Dead;
+            continue;
+        }
         UMsg msg;
         toolkit::fillMessage(msg, id, 1236, 0, 0, 0);
         struct MarkDead {
@@ -300,6 +309,7 @@ bool UINSTDESTROY(Client& c, UId inst, int32_t flags) {
     }
     return true;
 }
+}  // namespace toolkit
 
 intptr_t UINSTGETUSERDATA(Client& c, UId inst) {
     toolkit::clearStatus(c);

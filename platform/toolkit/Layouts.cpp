@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -136,9 +137,29 @@ public:
     }
 
     // The created message to every new instance, top down in layout order.
-    void announce(Notify how) {
-        for (const Built& b : built_)
+    // When a filter raises there, the new tree is taken down on the way out:
+    // the instances already told they were created are told they are
+    // destroyed, the others are freed unseen. (A filter raising once more on
+    // that destroy message would have no frame left to pass it to.)
+    void announce(UId top, Notify how) {
+        struct TakeDown {
+            UId top;
+            const std::vector<Built>& built;
+            size_t told = 0;
+            bool finished = false;
+            ~TakeDown() {
+                if (finished || !findInstance(top)) return;
+                std::set<UId> toldIds;
+                for (size_t i = 0; i < told && i < built.size(); ++i) toldIds.insert(built[i].inst);
+                Client quiet;
+                destroyInstance(quiet, top, [&](UId id) { return toldIds.count(id) != 0; });
+            }
+        } takeDown{top, built_};
+        for (const Built& b : built_) {
+            ++takeDown.told;
             if (findInstance(b.inst)) notify(how, b.inst, umsg::Created, 0, 0, 0);
+        }
+        takeDown.finished = true;
     }
 
 private:
@@ -204,7 +225,7 @@ UId loadLayout(Client& c, UId parent, UId pack, const UFilterRec* filter, Notify
         return 0;
     }
     loader.installFilters(top, filter);
-    loader.announce(how);
+    loader.announce(top, how);
     toolkit::clearStatus(c);
     if (!toolkit::findInstance(top)) {
         toolkit::setStatus(c, ustatus::kInstBadId, ucomp::Instances);

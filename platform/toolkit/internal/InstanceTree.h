@@ -99,6 +99,12 @@ std::vector<Instance*> instancesInOrder();
 // components chosen (with their descendants): what a component stop does.
 void releaseInstancesOf(const std::function<bool(uint32_t component)>& which);
 
+// UINSTDESTROY without its status checks: hides the instance, delivers 1236
+// to it and its descendants (only to those tell accepts, when given; the
+// others are freed unseen), then frees them all. 5121 for an instance that is
+// stale or already being destroyed.
+bool destroyInstance(Client& c, UId inst, const std::function<bool(UId)>& tell);
+
 // Moves a child to the front of its parent's order (behind the floating ones).
 void bringToFront(Instance& child);
 
