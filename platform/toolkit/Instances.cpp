@@ -12,6 +12,7 @@
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Menus.h"
+#include "platform/toolkit/internal/ControlParts.h"
 #include "platform/toolkit/internal/InstanceTree.h"
 #include "platform/toolkit/internal/MessageQueue.h"
 
@@ -206,6 +207,7 @@ UId UINSTCREATE(Client& c, UId parent, const UInstRec* rec, const UFilterRec* fi
         toolkit::registerApplicationComponent();
         toolkit::registerWindowComponent();
         toolkit::registerMenuComponents();
+        toolkit::registerControlComponents();
     }
     auto maker = rec ? t.makers.find(rec->component) : t.makers.end();
     if (maker == t.makers.end()) {

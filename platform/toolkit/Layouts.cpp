@@ -20,6 +20,7 @@
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/Resources.h"
 #include "platform/toolkit/Windows.h"
+#include "platform/toolkit/internal/ControlParts.h"
 #include "platform/toolkit/internal/InstanceTree.h"
 
 namespace toolkit {
@@ -30,6 +31,9 @@ constexpr int16_t kComp = ucomp::Instances;
 // Styles of layout windows that do not give their own.
 constexpr uint32_t kWindowStyle = 0x0000301E;
 constexpr uint32_t kDialogStyle = 0x00002006;
+
+// Set while a native dialog is built: its window is of that component.
+bool gBuildingNative = false;
 
 UId buildWindow(Client& c, UId parent, const LayoutItem& item) {
     UWndCreate create{};
@@ -43,8 +47,12 @@ UId buildWindow(Client& c, UId parent, const LayoutItem& item) {
     create.flags = item.flags;
     if (item.kind == LayoutKind::Dialog) create.flags |= ulayoutwnd::Dialog;
     if (item.floating) create.flags |= ulayoutwnd::Floating;
-    UInstRec rec{ucomptype::Window, item.userData, &create, static_cast<uint32_t>(item.id)};
-    return UINSTCREATE(c, parent, &rec, nullptr, 0);
+    UInstRec rec{gBuildingNative ? ucomptype::NativeDialog : ucomptype::Window, item.userData, &create,
+                 static_cast<uint32_t>(item.id)};
+    const UId window = UINSTCREATE(c, parent, &rec, nullptr, 0);
+    if (window && (item.defaultButton || item.cancelButton))
+        noteDialogButtons(window, item.defaultButton, item.cancelButton);
+    return window;
 }
 
 struct Registry {
@@ -53,6 +61,15 @@ struct Registry {
         {LayoutKind::Dialog, buildWindow},
         {LayoutKind::MenuBar, buildLayoutMenu},
         {LayoutKind::Menu, buildLayoutMenu},
+        {LayoutKind::Button, buildLayoutControl},
+        {LayoutKind::CheckBox, buildLayoutControl},
+        {LayoutKind::RadioButton, buildLayoutControl},
+        {LayoutKind::Group, buildLayoutControl},
+        {LayoutKind::Edit, buildLayoutControl},
+        {LayoutKind::Display, buildLayoutControl},
+        {LayoutKind::List, buildLayoutControl},
+        {LayoutKind::Void, buildLayoutControl},
+        {LayoutKind::Slider, buildLayoutControl},
     };
     std::map<LayoutKind, LayoutElementAdder> adders{
         {LayoutKind::MenuBar, addLayoutMenuElement},

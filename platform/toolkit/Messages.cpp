@@ -18,8 +18,11 @@
 #include "platform/toolkit/Menus.h"
 #include "platform/toolkit/Script.h"
 #include "platform/toolkit/TestSeams.h"
+#include "platform/toolkit/Transcript.h"
+#include "platform/toolkit/internal/ControlParts.h"
 #include "platform/toolkit/internal/InstanceTree.h"
 #include "platform/toolkit/internal/MessageQueue.h"
+#include "platform/toolkit/internal/ModalRuns.h"
 #include "platform/windows/User.h"
 
 namespace toolkit {
@@ -52,9 +55,13 @@ struct Delivery {
 
 struct Run {
     UId window = 0;
+    int32_t option = 0;
     bool ended = false;
     intptr_t result = 0;
 };
+
+// Option 8192: a native dialog, ended by any push button with its id.
+constexpr int32_t kNativeDialogRun = 8192;
 
 struct MsgState {
     std::deque<Queued> queue;
@@ -283,6 +290,11 @@ bool deliver(UMsg& msg) {
     if (runChain(inst, msg) == 0) return false;
     Instance* node = findInstance(inst);
     if (!node || node->life != Instance::Life::Alive) return false;
+    if (const UId up = node->part ? node->part->bubblesTo(*node, msg) : 0) {
+        if (runChain(up, msg) == 0) return false;
+        node = findInstance(inst);
+        if (!node || node->life != Instance::Life::Alive) return false;
+    }
     if (node->part) node->part->defaultProcessing(*node, msg);
     return true;
 }
@@ -313,6 +325,15 @@ void startApplicationLoop() {
 
 UId focusInstance() { return ms().focus; }
 
+void moveFocus(UId inst) {
+    MsgState& s = ms();
+    if (s.focus == inst) return;
+    const UId old = s.focus;
+    s.focus = inst;
+    if (old) queueMessage(MsgSource::Notification, old, 1227, 0, 0, 0);
+    if (inst) queueMessage(MsgSource::Notification, inst, 1227, 0, 1, 0);
+}
+
 void forgetInstance(UId inst) {
     MsgState& s = ms();
     if (s.focus == inst) s.focus = 0;
@@ -341,6 +362,31 @@ bool modalRunActive() {
         if (!run->ended) return true;
     }
     return false;
+}
+
+bool endNativeRun(UId button) {
+    auto& runs = ms().runs;
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+        Run* run = *it;
+        if (run->ended) continue;
+        if (!(run->option & kNativeDialogRun)) return false;
+        for (UId at = button; at != 0;) {
+            if (at == run->window) {
+                run->ended = true;
+                run->result = itemIdOf(button);
+                return true;
+            }
+            Instance* node = findInstance(at);
+            at = node ? node->parent : 0;
+        }
+        return false;
+    }
+    return false;
+}
+
+UId innermostRunWindow() {
+    const auto& runs = ms().runs;
+    return runs.empty() ? 0 : runs.back()->window;
 }
 
 bool inputAllowed(UId inst) {
@@ -427,13 +473,7 @@ bool UMSGSETFOCUS(Client& c, UId inst) {
         toolkit::setStatus(c, ustatus::kInstBadId, toolkit::kComp);
         return false;
     }
-    toolkit::MsgState& s = toolkit::ms();
-    if (s.focus != inst) {
-        UId old = s.focus;
-        s.focus = inst;
-        if (old) toolkit::queueMessage(toolkit::MsgSource::Notification, old, 1227, 0, 0, 0);
-        toolkit::queueMessage(toolkit::MsgSource::Notification, inst, 1227, 0, 1, 0);
-    }
+    toolkit::moveFocus(inst);
     if (node->part) node->part->takeFocus();
     return true;
 }
@@ -464,7 +504,6 @@ intptr_t _UMSGPROCUREPARAMS(Client& c, const UMsg* msg, int32_t n) {
 intptr_t UWNDEXEC(Client& c, UId window, UId owner, int32_t reserved, int32_t option) {
     (void)owner;
     (void)reserved;
-    (void)option;
     if (!toolkit::begin(c, "UWNDEXEC")) return 0;
     Instance* node = toolkit::requireInstance(c, window, toolkit::kComp);
     if (!node || node->life != Instance::Life::Alive) {
@@ -480,6 +519,7 @@ intptr_t UWNDEXEC(Client& c, UId window, UId owner, int32_t reserved, int32_t op
     }
     toolkit::Run run;
     run.window = window;
+    run.option = option;
     s.runs.push_back(&run);
     // The run fetches its messages at a level of its own. However it ends (a
     // failure raised by a filter included), it lets go of what its last

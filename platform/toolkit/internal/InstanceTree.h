@@ -31,6 +31,10 @@ public:
     }
     // The default processing of a message whose chain let it go on.
     virtual void defaultProcessing(Instance& self, UMsg& msg) {}
+    // The instance whose chain a message goes on to when the instance's own
+    // chain let it go on, before the default processing (a control's keys
+    // and clicks bubble to its window); 0 for none.
+    virtual UId bubblesTo(const Instance& self, const UMsg& msg) const { return 0; }
     virtual Attr getAttr(Client& c, Instance& self, int32_t attr, void* buffer, int32_t size) {
         return Attr::Unsupported;
     }

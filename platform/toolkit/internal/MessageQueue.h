@@ -57,11 +57,19 @@ void startApplicationLoop();
 
 // The instance with the keyboard focus, 0 when none.
 UId focusInstance();
+// The focus moves to inst (0: none); when it changes, the 1227 messages
+// (lost, then got) are queued.
+void moveFocus(UId inst);
 // Forgets an instance that is going away, wherever the queue state holds it.
 void forgetInstance(UId inst);
 
 // True while a modal run is active.
 bool modalRunActive();
+// A push button clicked inside the window of the innermost run of a native
+// dialog ends that run with the button's id; false when there is none.
+bool endNativeRun(UId button);
+// The window of the innermost modal run, 0 when none.
+UId innermostRunWindow();
 // True when input for inst may be delivered: no run is active, or inst lies
 // in the innermost run's window tree.
 bool inputAllowed(UId inst);
