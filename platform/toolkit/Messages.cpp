@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -188,7 +190,29 @@ bool takeQueued(UMsg& out, std::shared_ptr<const Payload>& payload, UId only) {
     }
 }
 
-bool nextMessage(UMsg& out, UId only, bool wait) {
+// The idle exit (VELTRANE_EXIT_WHEN_IDLE): once no modal run is active and
+// no script line is left that a later interaction could take, the
+// application is closed, once. When it is still there at the next idle
+// moment, the close was refused: the program ends with status 3.
+// Answers true when it queued the close.
+bool idleExit() {
+    MsgState& s = ms();
+    const UId app = applicationInstance();
+    if (!app || !exitWhenIdle() || modalRunActive()) return false;
+    if (s.exitPosted) {
+        transcriptLine({"exit-refused"});
+        std::fprintf(stderr, "Veltrane: the application did not close when the run was over\n");
+        flushAll();
+        testing::exitProcess(3);
+    }
+    dropUnusableScriptLines();
+    if (scriptActive() && !scriptUsedUp()) return false;
+    s.exitPosted = true;
+    queueMessage(MsgSource::Posted, app, 1233, 0, 0, 0);
+    return true;
+}
+
+bool nextMessage(UMsg& out, UId only, bool wait, const std::function<IdleStep()>* idle = nullptr) {
     MsgState& s = ms();
     const size_t level = static_cast<size_t>(s.level);
     releaseDelivery(level);
@@ -223,11 +247,12 @@ bool nextMessage(UMsg& out, UId only, bool wait) {
         }
 
         // Idle.
-        if (app && exitWhenIdle() && !s.exitPosted && (!scriptActive() || scriptUsedUp())) {
-            s.exitPosted = true;
-            queueMessage(MsgSource::Posted, app, 1233, 0, 0, 0);
-            continue;
+        if (idle && *idle) {
+            const IdleStep step = (*idle)();
+            if (step == IdleStep::Again) continue;
+            if (step == IdleStep::Stop) return false;
         }
+        if (idleExit()) continue;
         ClockMode mode = clockMode();
         if (mode.step > 0 && s.timerPeriod > 0) {
             s.manualClock += mode.step;
@@ -533,18 +558,23 @@ intptr_t UWNDEXEC(Client& c, UId window, UId owner, int32_t reserved, int32_t op
             s.runs.erase(std::remove(s.runs.begin(), s.runs.end(), run), s.runs.end());
         }
     } pop{&run};
+    // The script's line for the window is taken as the run starts; its
+    // actions are played when nothing else is left to deliver.
+    toolkit::ModalDriver driver(window);
 
     UMsg show;
     toolkit::fillMessage(show, window, 1230, 0, 1, 1);
     intptr_t ignored = 0;
     if (node->part) node->part->perform(c, *node, show, ignored, toolkit::Notify::Now);
 
+    const std::function<toolkit::IdleStep()> idle = [&driver] { return driver.idle(); };
     while (!run.ended) {
         UMsg msg;
-        if (!toolkit::nextMessage(msg, 0, true)) break;
+        if (!toolkit::nextMessage(msg, 0, true, &idle)) break;
         Client dispatch;
         UMSGDISPATCH(dispatch, &msg);
     }
+    driver.finished(run.ended, run.result);
     toolkit::clearStatus(c);
     return run.result;
 }

@@ -18,6 +18,7 @@
 #include "platform/toolkit/Resources.h"
 #include "platform/toolkit/TestSeams.h"
 #include "tests/platform/InstanceFixture.h"
+#include "tests/support/SeamFiles.h"
 
 namespace {
 
@@ -411,6 +412,109 @@ TEST_F(Controls, ControlsAreMadeFromLayoutsAndListsAndVoidsFromRecords) {
     UINSTGETUSERDATA(c, fromRecord);
     EXPECT_EQ(c.code, ustatus::kInstBadId);  // the stop released the lists
     ULISTINIT(c, 90, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Modal runs of the dialog
+
+using Lines = std::vector<std::vector<std::string>>;
+
+class ControlRuns : public Controls {
+protected:
+    void SetUp() override {
+        Controls::SetUp();
+        // The program's dialog filter: its OK and Cancel buttons end the run.
+        onMessage = [this](UMsg* msg) {
+            if (msg->type == umsg::Click && Item(msg->inst) == kOk) UWNDEXECEND(c, dialog, 1);
+            if (msg->type == umsg::Click && Item(msg->inst) == kCancel) UWNDEXECEND(c, dialog, 2);
+            return 1;
+        };
+        UMSGSEND(c, dialog, umsg::Show, 0, 0);
+        Drain();
+    }
+    void TearDown() override {
+        onMessage = nullptr;
+        Controls::TearDown();
+    }
+    SeamFiles seams;
+};
+
+TEST_F(ControlRuns, AScriptDrivesTheRunAndTheTranscriptSaysEachActionAndTheEnd) {
+    InsertRow("Arial", nullptr);
+    InsertRow("Courier New", nullptr);
+    seams.script("msgbox ok\n"
+                 "dialog 30300 text 10 \"Caf\u00e9 1\"; check 11 1; select 16 1; click 14; key 13\n");
+    seen.clear();
+    EXPECT_EQ(UWNDEXEC(c, dialog, app, 0, 2), 1);
+    EXPECT_EQ(c.code, 0);
+    EXPECT_EQ(Text(kEdit), "Caf\xE9 1");
+    EXPECT_EQ(State(kCheck), 1);
+    EXPECT_EQ(State(kList), 1);
+    EXPECT_EQ(State(kRight), 1);
+    EXPECT_EQ(seams.lines(), (Lines{{"dialog-action", "30300", "text", "10", "Caf\u00e9 1"},
+                                    {"dialog-action", "30300", "check", "11", "1"},
+                                    {"dialog-action", "30300", "select", "16", "1"},
+                                    {"dialog-action", "30300", "click", "14"},
+                                    {"dialog-action", "30300", "key", "13", ""},
+                                    {"dialog", "30300", "1", "script"}}));
+    // The actions reached the program as the user's input would: every
+    // typed key through the field's chain, the clicks and the selection.
+    std::vector<Got> got = Taken();
+    auto count = [&](int32_t item, int32_t type) {
+        return std::count_if(got.begin(), got.end(), [&](const Got& g) { return g.item == item && g.type == type && g.at == item; });
+    };
+    EXPECT_EQ(count(kEdit, umsg::KeyApplied), 6);
+    EXPECT_EQ(count(kList, umsg::Selected), 1);
+    EXPECT_FALSE(toolkit::scriptUsedUp());  // the message-box line waits for its box
+}
+
+TEST_F(ControlRuns, AnActionTheDialogCannotTakeIsReportedAndTheRestGoesOn) {
+    seams.script("dialog 30300 click 99; select 10 1; check 13 0; click 2; click 1\n");
+    EXPECT_EQ(UWNDEXEC(c, dialog, app, 0, 2), 2);
+    EXPECT_EQ(seams.lines(), (Lines{{"script-mismatch", "dialog", "30300", "no control 99"},
+                                    {"script-mismatch", "dialog", "30300", "control 10 is not a list"},
+                                    {"dialog-action", "30300", "check", "13", "0"},
+                                    {"dialog-action", "30300", "click", "2"},
+                                    {"script-unused", "dialog", "30300", "5"},
+                                    {"dialog", "30300", "2", "script"}}));
+}
+
+TEST_F(ControlRuns, AHeadlessRunNoOneAnswersEndsAtOnce) {
+    // No script: the cancel button is clicked for no one, and the program's
+    // filter ends the run with it.
+    EXPECT_EQ(UWNDEXEC(c, dialog, app, 0, 2), 2);
+    // A script set without a line for the dialog: the same, and said so.
+    seams.script("dialog 999 click 1\n");
+    EXPECT_EQ(UWNDEXEC(c, dialog, app, 0, 2), 2);
+    // A program that takes no notice of the click: the run ends with 0.
+    onMessage = nullptr;
+    EXPECT_EQ(UWNDEXEC(c, dialog, app, 0, 2), 0);
+    // A window with neither a cancel nor a default button ends with 0 at once.
+    UId plain = MakeWindow(0, {0, 0, 80, 60}, 0x2004);
+    EXPECT_EQ(UWNDEXEC(c, plain, app, 0, 2), 0);
+    EXPECT_EQ(seams.lines(), (Lines{{"dialog", "30300", "2", "cancel"},
+                                    {"script-exhausted", "dialog"},
+                                    {"dialog", "30300", "2", "cancel"},
+                                    {"script-exhausted", "dialog"},
+                                    {"dialog", "30300", "0", "unanswered"},
+                                    {"script-exhausted", "dialog"},
+                                    {"dialog", "0", "0", "unanswered"}}));
+}
+
+TEST_F(ControlRuns, ANestedRunOfTheSameWindowIsRefused) {
+    intptr_t nested = -1;
+    Client inner;
+    onMessage = [&](UMsg* msg) {
+        if (msg->type == umsg::Click && Item(msg->inst) == kCancel) {
+            nested = UWNDEXEC(inner, dialog, app, 0, 2);
+            UWNDEXECEND(c, dialog, 7);
+        }
+        return 1;
+    };
+    EXPECT_EQ(UWNDEXEC(c, dialog, app, 0, 2), 7);
+    EXPECT_EQ(nested, 0);
+    EXPECT_EQ(inner.code, ustatus::kDlgRunActive);
+    EXPECT_EQ(inner.component, ucomp::Dialogs);
 }
 
 }  // namespace

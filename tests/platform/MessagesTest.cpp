@@ -6,6 +6,7 @@
 
 #include "platform/toolkit/TestSeams.h"
 #include "tests/platform/InstanceFixture.h"
+#include "tests/support/SeamFiles.h"
 
 namespace {
 
@@ -291,7 +292,8 @@ TEST_F(Messages, TheApplicationsCloseEndsTheLoop) {
     EXPECT_EQ(c.code, 0);  // the instance stays until the program destroys it
 }
 
-TEST_F(Messages, ExitWhenIdlePostsTheCloseOnce) {
+TEST_F(Messages, ExitWhenIdlePostsTheCloseOnceAndARefusalEndsTheProgram) {
+    SeamFiles seams;
     setenv("VELTRANE_EXIT_WHEN_IDLE", "1", 1);
     UMsg msg;
     ASSERT_TRUE(UMSGGET(c, &msg, 0, kUMsgWait));
@@ -299,7 +301,16 @@ TEST_F(Messages, ExitWhenIdlePostsTheCloseOnce) {
     EXPECT_EQ(msg.inst, app);
     onMessage = [](UMsg*) { return 0; };  // the user said no
     UMSGDISPATCH(c, &msg);
-    EXPECT_FALSE(UMSGGET(c, &msg, 0, 0));
+    // Idle again with the application still there: the run could only wait
+    // for ever, so the program ends with its own status.
+    int status = -1;
+    try {
+        UMSGGET(c, &msg, 0, kUMsgWait);
+    } catch (const toolkit::testing::TestExit& e) {
+        status = e.code;
+    }
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(seams.lines(), (std::vector<std::vector<std::string>>{{"exit-refused"}}));
 }
 
 TEST_F(Messages, ModalRunDropsInputOutsideItsWindow) {
