@@ -1,5 +1,6 @@
-// Message boxes on QMessageBox, and what drives a modal run besides the
-// program: scripted answers and the transcript.
+// Message boxes on QMessageBox, native dialogs from their resources, and
+// what drives a modal run besides the program: scripted answers and the
+// transcript.
 
 #include "platform/toolkit/Dialogs.h"
 
@@ -10,7 +11,9 @@
 #include <string>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/Layouts.h"
 #include "platform/toolkit/Messages.h"
+#include "platform/toolkit/Resources.h"
 #include "platform/toolkit/Script.h"
 #include "platform/toolkit/Transcript.h"
 #include "platform/toolkit/internal/ControlParts.h"
@@ -262,6 +265,14 @@ ModalDriver::~ModalDriver() {
 }
 
 }  // namespace toolkit
+
+UId UDLGLOAD(Client& c, UId file, int32_t id, UId owner) {
+    toolkit::clearStatus(c);
+    if (!toolkit::requireStarted(c, ucomp::Dialogs)) return 0;
+    if (toolkit::injectedFailure(c, "UDLGLOAD", ucomp::Dialogs)) return 0;
+    if (!toolkit::checkResourceFile(c, file)) return 0;
+    return toolkit::loadNativeDialog(c, owner, id);
+}
 
 int UDLGMESSAGE(Client& c, UId owner, const char* text, const char* title, int32_t style) {
     (void)owner;  // every box is application-modal over the active window

@@ -317,6 +317,7 @@ private:
 
 struct Cache {
     std::map<int32_t, LayoutReadResult> layouts;
+    std::map<int32_t, LayoutReadResult> nativeDialogs;
 };
 
 Cache& cache() {
@@ -368,22 +369,40 @@ LayoutReadResult readLayout(std::string_view source) {
     return out;
 }
 
-const LayoutReadResult& layoutResource(int32_t id) {
-    auto& layouts = cache().layouts;
-    auto it = layouts.find(id);
-    if (it != layouts.end()) return it->second;
+namespace {
+LayoutReadResult& cachedResource(std::map<int32_t, LayoutReadResult>& cached, const char* folder,
+                                 const char* what, int32_t id) {
+    auto it = cached.find(id);
+    if (it != cached.end()) return it->second;
     LayoutReadResult result;
     std::string source;
-    if (!readResourceSource("layouts/" + std::to_string(id) + ".json", source)) {
+    const std::string name = std::string(what) + " " + std::to_string(id);
+    if (!readResourceSource(std::string(folder) + "/" + std::to_string(id) + ".json", source)) {
         result.status = ustatus::kResNotFound;
-        result.error = "layout " + std::to_string(id) + " not found";
+        result.error = name + " not found";
     } else {
         result = readLayout(source);
-        if (result.status) result.error = "layout " + std::to_string(id) + ": " + result.error;
+        if (result.status) result.error = name + ": " + result.error;
     }
-    return layouts.emplace(id, std::move(result)).first->second;
+    return cached.emplace(id, std::move(result)).first->second;
+}
+}  // namespace
+
+const LayoutReadResult& layoutResource(int32_t id) { return cachedResource(cache().layouts, "layouts", "layout", id); }
+
+const LayoutReadResult& nativeDialogResource(int32_t id) {
+    LayoutReadResult& result = cachedResource(cache().nativeDialogs, "native", "native dialog", id);
+    if (result.status == 0 && result.top->kind != LayoutKind::Dialog) {
+        result.status = ustatus::kInstLayout;
+        result.error = "native dialog " + std::to_string(id) + ": its top item must be a dialog";
+        result.top.reset();
+    }
+    return result;
 }
 
-void forgetLayouts() { cache().layouts.clear(); }
+void forgetLayouts() {
+    cache().layouts.clear();
+    cache().nativeDialogs.clear();
+}
 
 }  // namespace toolkit

@@ -205,6 +205,11 @@ void registerLayoutElementAdder(LayoutKind parentKind, LayoutElementAdder add) {
 
 namespace toolkit {
 
+namespace {
+UId buildTree(Client& c, UId parent, int32_t id, const LayoutReadResult& layout, const UFilterRec* filter,
+              Notify how);
+}  // namespace
+
 UId loadLayout(Client& c, UId parent, UId pack, const UFilterRec* filter, Notify how) {
     int32_t type = 0, id = 0;
     if (!toolkit::packContents(pack, type, id)) {
@@ -221,6 +226,26 @@ UId loadLayout(Client& c, UId parent, UId pack, const UFilterRec* filter, Notify
         if (layout.status == ustatus::kInstLayout) toolkit::report(layout.error);
         return 0;
     }
+    return toolkit::buildTree(c, parent, id, layout, filter, how);
+}
+
+UId loadNativeDialog(Client& c, UId parent, int32_t id) {
+    const LayoutReadResult& layout = nativeDialogResource(id);
+    if (layout.status != 0) {
+        setStatus(c, layout.status, ucomp::Dialogs);
+        if (layout.status == ustatus::kInstLayout) report(layout.error);
+        return 0;
+    }
+    gBuildingNative = true;
+    struct Done {
+        ~Done() { gBuildingNative = false; }
+    } done;
+    return buildTree(c, parent, id, layout, nullptr, Notify::Now);
+}
+
+namespace {
+UId buildTree(Client& c, UId parent, int32_t id, const LayoutReadResult& layout, const UFilterRec* filter,
+              Notify how) {
     if (parent == 0) parent = toolkit::applicationInstance();
     if (parent != 0 && !toolkit::findInstance(parent)) {
         toolkit::setStatus(c, ustatus::kInstBadId, ucomp::Instances);
@@ -250,6 +275,7 @@ UId loadLayout(Client& c, UId parent, UId pack, const UFilterRec* filter, Notify
     }
     return top;
 }
+}  // namespace
 
 }  // namespace toolkit
 
