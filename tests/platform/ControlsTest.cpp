@@ -169,7 +169,9 @@ TEST_F(Controls, TheLayoutBuildsEveryKindWithItsCaptionsIdsAndOrder) {
         UINSTGETATTR(c, inst, uattr::Component, &component, sizeof component);
         EXPECT_EQ(component, t.component) << t.item;
         EXPECT_EQ(UINSTGETUSERDATA(c, inst), t.item);
-        if (t.text) EXPECT_EQ(Text(t.item), t.text);
+        if (t.text) {
+            EXPECT_EQ(Text(t.item), t.text);
+        }
     }
     // Dialog faces are in the system face colour, the void's too.
     EXPECT_EQ(toolkit::testing::pixelAt(dialog, 395, 300), 0xFFF0F0F0u);
@@ -340,7 +342,7 @@ TEST_F(Controls, ReturnPressesTheDefaultButtonEscapeTheCancelButtonAndTabMovesOn
     UMSGSEND(c, Control(kEdit), umsg::Focus, 0, 0);
     std::vector<int32_t> visited;
     for (int i = 0; i < 6; ++i) {
-        Key(Item(toolkit::testing::focusedControl(dialog)), Qt::Key_Tab, "\t", i < 4 ? 0 : Qt::ShiftModifier);
+        Key(Item(toolkit::testing::focusedControl(dialog)), Qt::Key_Tab, "\t", i < 4 ? 0 : int{Qt::ShiftModifier});
         Drain();
         visited.push_back(Item(toolkit::testing::focusedControl(dialog)));
     }
