@@ -243,6 +243,10 @@ UId UINSTCREATE(Client& c, UId parent, const UInstRec* rec, const UFilterRec* fi
     if (filter && filter->proc) {
         auto entry = std::make_shared<toolkit::FilterEntry>();
         entry->rec = *filter;
+        // The filter of a list or void made from records receives every
+        // message, whatever its record selects.
+        if (rec->component == ucomptype::List || rec->component == ucomptype::Void)
+            std::fill(std::begin(entry->rec.word), std::end(entry->rec.word), 0u);
         self.filters.push_back(std::move(entry));
     }
     t.nodes.emplace(self.id, std::move(node));

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QTreeWidget>
 #include <QWidget>
 #include <Qt>
 #include <algorithm>
@@ -389,10 +392,12 @@ TEST_F(Controls, AVoidIsDrawnAndGetsTheMouseLikeAWindow) {
 TEST_F(Controls, ControlsAreMadeFromLayoutsAndListsAndVoidsFromRecords) {
     UListCreate list{0x2021, URect{10, 10, 110, 90}, 1, 0, 0, false};
     UInstRec rec{ucomptype::List, 77, &list, 0};
-    UFilterRec f = Filter(5);
+    UFilterRec f = Filter(5, 1u << (umsg::Activate - 1224));  // its record selects activations only
     UId fromRecord = UINSTCREATE(c, dialog, &rec, &f, 0);
     ASSERT_NE(fromRecord, 0u) << c.code;
     EXPECT_EQ(UINSTGETUSERDATA(c, fromRecord), 77);
+    UMSGSEND(c, fromRecord, umsg::Action, 3, 0);
+    EXPECT_EQ(TypesFor(fromRecord), std::vector<int32_t>{umsg::Action});  // a list's filter gets every message
     UListItem row{0, "first", nullptr};
     UMSGSEND(c, fromRecord, umsg::InsertRow, -1, reinterpret_cast<intptr_t>(&row));
     EXPECT_EQ(UMSGSEND(c, fromRecord, umsg::FindRow, 0, reinterpret_cast<intptr_t>("FIRST")), 0);
@@ -414,6 +419,67 @@ TEST_F(Controls, ControlsAreMadeFromLayoutsAndListsAndVoidsFromRecords) {
     UINSTGETUSERDATA(c, fromRecord);
     EXPECT_EQ(c.code, ustatus::kInstBadId);  // the stop released the lists
     ULISTINIT(c, 90, 0);
+}
+
+TEST_F(Controls, EnableShowAndMoveChangeTheWidgetsAndAUserSlideIsTold) {
+    QWidget* top = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->windowTitle() == QLatin1String("Every Control")) top = w;
+    ASSERT_NE(top, nullptr);
+    auto widget = [&](const char* className, int index = 0) -> QWidget* {
+        int n = 0;
+        for (QWidget* w : top->findChildren<QWidget*>())
+            if (w->inherits(className) && n++ == index) return w;
+        return nullptr;
+    };
+    QWidget* ok = widget("QPushButton");
+    QWidget* check = widget("QCheckBox");
+    ASSERT_TRUE(ok && check);
+
+    // A disabled default button is not pressed by Return.
+    UMSGSEND(c, Control(kOk), umsg::Enable, 0, 0);
+    EXPECT_FALSE(ok->isEnabled());
+    Key(kEdit, Qt::Key_Return, "\r");
+    Drain();
+    for (const Got& g : Taken()) EXPECT_NE(g.type, umsg::Click);
+    UMSGSEND(c, Control(kOk), umsg::Enable, 1, 0);
+    EXPECT_TRUE(ok->isEnabled());
+
+    // A hidden control is passed over by Tab.
+    UMSGSEND(c, Control(kCheck), umsg::Show, 0, 0);
+    EXPECT_FALSE(check->isVisible());
+    UMSGSEND(c, Control(kEdit), umsg::Focus, 0, 0);
+    Key(kEdit, Qt::Key_Tab, "\t");
+    Drain();
+    EXPECT_EQ(Item(toolkit::testing::focusedControl(dialog)), kLeft);
+    UMSGSEND(c, Control(kCheck), umsg::Show, 1, 0);
+    EXPECT_TRUE(check->isVisible());
+
+    UMSGSEND(c, Control(kOk), umsg::Move, UPackPoint(250, 100), 0);
+    EXPECT_EQ(ok->pos(), QPoint(250, 100));
+
+    // Rows carry their icons.
+    QImage dot(16, 16, QImage::Format_RGB32);
+    dot.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    dot.save(&buffer, "PNG");
+    toolkit::testing::setResourceSource("icons/30301.png", png.toStdString());
+    UListItem row{URESCREATEPACK(c, file, urestype::Icon, 30301), "Arial", nullptr};
+    UMSGSEND(c, Control(kList), umsg::InsertRow, -1, reinterpret_cast<intptr_t>(&row));
+    auto* list = qobject_cast<QTreeWidget*>(widget("QTreeWidget"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_FALSE(list->topLevelItem(0)->icon(0).isNull());
+
+    // The user moves the slider: told with its new value.
+    UMSGSEND(c, Control(kSlider), umsg::Click, 40, 0);
+    Key(kSlider, Qt::Key_Right, "");
+    Drain();
+    EXPECT_EQ(State(kSlider), 41);
+    std::vector<Got> got = Taken();
+    EXPECT_NE(std::find(got.begin(), got.end(), Got{kSlider, umsg::Click, kDialog, 41}), got.end());
 }
 
 // ---------------------------------------------------------------------------
