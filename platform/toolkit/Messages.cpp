@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -407,11 +407,6 @@ bool endNativeRun(UId button) {
         return false;
     }
     return false;
-}
-
-UId innermostRunWindow() {
-    const auto& runs = ms().runs;
-    return runs.empty() ? 0 : runs.back()->window;
 }
 
 bool inputAllowed(UId inst) {

@@ -68,8 +68,6 @@ bool modalRunActive();
 // A push button clicked inside the window of the innermost run of a native
 // dialog ends that run with the button's id; false when there is none.
 bool endNativeRun(UId button);
-// The window of the innermost modal run, 0 when none.
-UId innermostRunWindow();
 // True when input for inst may be delivered: no run is active, or inst lies
 // in the innermost run's window tree.
 bool inputAllowed(UId inst);
