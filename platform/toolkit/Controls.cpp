@@ -349,6 +349,7 @@ public:
     UId id = 0;
     ControlKind kind = ControlKind::Display;
     QPointer<QWidget> widget;
+    uint32_t style = 0;        // the creation value of the layout or record
     std::string caption;       // cp1252: buttons, group boxes, displays
     int32_t maxLength = 0;     // edit fields; 0 no limit
     int32_t pushState = 0;     // push buttons: the state the program set
@@ -385,6 +386,18 @@ public:
     }
 
     void release() override { delete widget.data(); }
+
+    Attr getAttr(Client& c, Instance& self, int32_t attr, void* buffer, int32_t size) override {
+        if (attr != uattr::Style || !buffer || size < 4) return Attr::Unsupported;
+        std::memcpy(buffer, &style, 4);
+        return Attr::Done;
+    }
+
+    Attr setAttr(Client& c, Instance& self, int32_t attr, const void* buffer, int32_t size) override {
+        if (attr != uattr::Style || !buffer || size < 4) return Attr::Unsupported;
+        std::memcpy(&style, buffer, 4);
+        return Attr::Done;
+    }
 
     UId bubblesTo(const Instance& self, const UMsg& msg) const override {
         if (msg.type == umsg::KeyDown || msg.type == umsg::KeyUp || msg.type == umsg::Click) return windowOf(self.id);
@@ -830,6 +843,7 @@ ControlKind kindOfItem(LayoutKind kind) {
 // What a control is made from, whichever way it comes.
 struct ControlSpec {
     ControlKind kind = ControlKind::Display;
+    uint32_t style = 0;
     std::string caption;
     URect rect{};
     bool visible = true;
@@ -846,6 +860,7 @@ std::unique_ptr<ControlPart> makeWidget(const ControlSpec& spec, UId inst, QWidg
     ControlPart& p = *part;
     p.id = inst;
     p.kind = spec.kind;
+    p.style = spec.style;
     p.caption = spec.caption;
     p.maxLength = spec.maxLength;
     p.columns = spec.columns;
@@ -932,6 +947,7 @@ std::unique_ptr<InstancePart> makeControl(Client& c, Instance& self, const UInst
     if (gBuilding && rec.create == gBuilding) {
         const LayoutItem& item = *gBuilding;
         spec.kind = kindOfItem(item.kind);
+        spec.style = item.style;
         spec.caption = item.text;
         spec.rect = item.rect;
         spec.visible = item.visible.value_or(true);
@@ -950,6 +966,7 @@ std::unique_ptr<InstancePart> makeControl(Client& c, Instance& self, const UInst
             return nullptr;
         }
         spec.kind = ControlKind::List;
+        spec.style = create->style;
         spec.rect = create->rect;
         spec.columns = create->columns;
         spec.colWidth = create->colWidth;

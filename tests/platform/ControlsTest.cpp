@@ -38,7 +38,7 @@ constexpr const char* kEveryControl = R"({
     {"id": 1, "kind": "button", "text": "OK", "rect": [300, 10, 380, 34]},
     {"id": 2, "kind": "button", "text": "Cancel", "rect": [300, 40, 380, 64]},
     {"id": 10, "kind": "edit", "rect": [10, 10, 200, 34], "maxLength": 6, "filter": "TESTCONTROLFILTER"},
-    {"id": 11, "kind": "checkbox", "text": "&Grid", "rect": [10, 40, 200, 60]},
+    {"id": 11, "kind": "checkbox", "text": "&Grid", "rect": [10, 40, 200, 60], "style": "0x50010003"},
     {"id": 12, "kind": "group", "text": "Align", "rect": [10, 66, 200, 150], "children": [
       {"id": 13, "kind": "radiobutton", "text": "Left", "rect": [10, 20, 150, 40]},
       {"id": 14, "kind": "radiobutton", "text": "Right", "rect": [10, 46, 150, 66]}]},
@@ -176,6 +176,9 @@ TEST_F(Controls, TheLayoutBuildsEveryKindWithItsCaptionsIdsAndOrder) {
             EXPECT_EQ(Text(t.item), t.text);
         }
     }
+    uint32_t style = 0;
+    EXPECT_TRUE(UINSTGETATTR(c, Control(kCheck), uattr::Style, &style, sizeof style));
+    EXPECT_EQ(style, 0x50010003u);  // kept as the layout gives it
     // Dialog faces are in the system face colour, the void's too.
     EXPECT_EQ(toolkit::testing::pixelAt(dialog, 395, 300), 0xFFF0F0F0u);
     EXPECT_EQ(toolkit::testing::pixelAt(Control(kVoid), 1, 1), 0xFFF0F0F0u);
