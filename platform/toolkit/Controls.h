@@ -23,6 +23,9 @@
 // bytes; lists p2 -> UListText), 1323 find a list row, 1324 get the state
 // (buttons 0/1; edit fields start + (end << 16); lists the selected row or -1;
 // sliders the value). A list row or column out of range leaves 5124.
+// Attribute 17 holds the style the layout or creation record gave.
+//
+// A list's rows and columns count from 0 (UListText::column 0 the first).
 #pragma once
 
 #include <cstdint>
