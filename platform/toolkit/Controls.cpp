@@ -841,7 +841,7 @@ ControlKind kindOfItem(LayoutKind kind) {
 }
 
 // What a control is made from, whichever way it comes.
-struct ControlSpec {
+struct ControlDesc {
     ControlKind kind = ControlKind::Display;
     uint32_t style = 0;
     std::string caption;
@@ -854,22 +854,22 @@ struct ControlSpec {
     bool isDefault = false;
 };
 
-std::unique_ptr<ControlPart> makeWidget(const ControlSpec& spec, UId inst, QWidget* host) {
+std::unique_ptr<ControlPart> makeWidget(const ControlDesc& desc, UId inst, QWidget* host) {
     std::unique_ptr<ControlPart> part =
-        spec.kind == ControlKind::Void ? std::make_unique<VoidPart>() : std::make_unique<ControlPart>();
+        desc.kind == ControlKind::Void ? std::make_unique<VoidPart>() : std::make_unique<ControlPart>();
     ControlPart& p = *part;
     p.id = inst;
-    p.kind = spec.kind;
-    p.style = spec.style;
-    p.caption = spec.caption;
-    p.maxLength = spec.maxLength;
-    p.columns = spec.columns;
+    p.kind = desc.kind;
+    p.style = desc.style;
+    p.caption = desc.caption;
+    p.maxLength = desc.maxLength;
+    p.columns = desc.columns;
     QWidget* w = nullptr;
-    switch (spec.kind) {
+    switch (desc.kind) {
     case ControlKind::PushButton: {
         auto* b = new Held<QPushButton>(inst, host);
         b->setAutoDefault(false);
-        b->setDefault(spec.isDefault);
+        b->setDefault(desc.isDefault);
         w = b;
         break;
     }
@@ -887,7 +887,7 @@ std::unique_ptr<ControlPart> makeWidget(const ControlSpec& spec, UId inst, QWidg
     case ControlKind::Edit: w = new Held<QLineEdit>(inst, host); break;
     case ControlKind::List: {
         auto* l = new Held<QTreeWidget>(inst, host);
-        l->setColumnCount(spec.columns);
+        l->setColumnCount(desc.columns);
         l->setHeaderHidden(true);
         l->setRootIsDecorated(false);
         l->setUniformRowHeights(true);
@@ -895,9 +895,9 @@ std::unique_ptr<ControlPart> makeWidget(const ControlSpec& spec, UId inst, QWidg
         l->setEditTriggers(QAbstractItemView::NoEditTriggers);
         l->setDragEnabled(false);
         l->viewport()->setAcceptDrops(false);
-        if (spec.icons) l->setIconSize(QSize(16, 16));
-        const int width = spec.rect.right - spec.rect.left;
-        if (spec.columns > 1) l->setColumnWidth(0, spec.colWidth > 0 ? spec.colWidth : width / 2);
+        if (desc.icons) l->setIconSize(QSize(16, 16));
+        const int width = desc.rect.right - desc.rect.left;
+        if (desc.columns > 1) l->setColumnWidth(0, desc.colWidth > 0 ? desc.colWidth : width / 2);
         QObject::connect(l, &QTreeWidget::itemSelectionChanged, l, [inst] {
             if (ControlPart* cp = controlPart(inst)) cp->selectionMoved();
         });
@@ -920,11 +920,11 @@ std::unique_ptr<ControlPart> makeWidget(const ControlSpec& spec, UId inst, QWidg
             if (ControlPart* cp = controlPart(inst)) cp->clicked(checked);
         });
     }
-    if (spec.kind == ControlKind::Group || spec.kind == ControlKind::Display) w->setFocusPolicy(Qt::NoFocus);
-    else if (spec.kind != ControlKind::Void) w->setFocusPolicy(Qt::StrongFocus);
-    w->setGeometry(spec.rect.left, spec.rect.top, std::max(0, spec.rect.right - spec.rect.left),
-                   std::max(0, spec.rect.bottom - spec.rect.top));
-    w->setVisible(spec.visible);
+    if (desc.kind == ControlKind::Group || desc.kind == ControlKind::Display) w->setFocusPolicy(Qt::NoFocus);
+    else if (desc.kind != ControlKind::Void) w->setFocusPolicy(Qt::StrongFocus);
+    w->setGeometry(desc.rect.left, desc.rect.top, std::max(0, desc.rect.right - desc.rect.left),
+                   std::max(0, desc.rect.bottom - desc.rect.top));
+    w->setVisible(desc.visible);
     p.widget = w;
     p.showCaption();
     return part;
@@ -943,21 +943,21 @@ std::unique_ptr<InstancePart> makeControl(Client& c, Instance& self, const UInst
             releaseInstancesOf([component](uint32_t k) { return k == component; });
         });
     }
-    ControlSpec spec;
+    ControlDesc desc;
     if (gBuilding && rec.create == gBuilding) {
         const LayoutItem& item = *gBuilding;
-        spec.kind = kindOfItem(item.kind);
-        spec.style = item.style;
-        spec.caption = item.text;
-        spec.rect = item.rect;
-        spec.visible = item.visible.value_or(true);
-        spec.maxLength = item.maxLength;
-        spec.columns = item.columns;
-        spec.colWidth = item.colWidth;
-        spec.icons = item.icons;
+        desc.kind = kindOfItem(item.kind);
+        desc.style = item.style;
+        desc.caption = item.text;
+        desc.rect = item.rect;
+        desc.visible = item.visible.value_or(true);
+        desc.maxLength = item.maxLength;
+        desc.columns = item.columns;
+        desc.colWidth = item.colWidth;
+        desc.icons = item.icons;
         const UId window = windowOf(self.id);
         auto buttons = dialogButtons().find(window);
-        spec.isDefault = item.kind == LayoutKind::Button && buttons != dialogButtons().end() &&
+        desc.isDefault = item.kind == LayoutKind::Button && buttons != dialogButtons().end() &&
                          buttons->second.first == item.id;
     } else if (rec.component == ucomptype::List && rec.create) {
         const auto* create = static_cast<const UListCreate*>(rec.create);
@@ -965,26 +965,26 @@ std::unique_ptr<InstancePart> makeControl(Client& c, Instance& self, const UInst
             setStatus(c, ustatus::kInstWrongComponent, ucomp::Instances);
             return nullptr;
         }
-        spec.kind = ControlKind::List;
-        spec.style = create->style;
-        spec.rect = create->rect;
-        spec.columns = create->columns;
-        spec.colWidth = create->colWidth;
-        spec.icons = create->icons;
+        desc.kind = ControlKind::List;
+        desc.style = create->style;
+        desc.rect = create->rect;
+        desc.columns = create->columns;
+        desc.colWidth = create->colWidth;
+        desc.icons = create->icons;
     } else if (rec.component == ucomptype::Void && rec.create) {
-        spec.kind = ControlKind::Void;
-        spec.rect = static_cast<const UVoidCreate*>(rec.create)->rect;
+        desc.kind = ControlKind::Void;
+        desc.rect = static_cast<const UVoidCreate*>(rec.create)->rect;
     } else {
         // Buttons, displays, edit fields, boxes and sliders come from layouts.
         setStatus(c, ustatus::kInstWrongComponent, ucomp::Instances);
         return nullptr;
     }
     QWidget* host = hostOf(self.parent);
-    if (!host || componentOf(spec.kind) != rec.component) {
+    if (!host || componentOf(desc.kind) != rec.component) {
         setStatus(c, host ? ustatus::kInstWrongComponent : ustatus::kInstBadId, ucomp::Instances);
         return nullptr;
     }
-    std::unique_ptr<ControlPart> part = makeWidget(spec, self.id, host);
+    std::unique_ptr<ControlPart> part = makeWidget(desc, self.id, host);
     if (auto* v = dynamic_cast<VoidPart*>(part.get())) {
         v->surfaceId = self.id;
         if (Surface* window = surfaceOf(windowOf(self.id))) v->background = window->background;
