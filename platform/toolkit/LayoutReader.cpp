@@ -354,6 +354,7 @@ private:
 
 struct Cache {
     std::map<int32_t, LayoutReadResult> layouts;
+    std::map<int32_t, LayoutReadResult> nativeDialogs;
     std::vector<int32_t> reading;  // the layouts being read, outermost first
 };
 
@@ -443,21 +444,20 @@ bool resolveIncludes(LayoutItem& item, std::string& error) {
     return true;
 }
 
-}  // namespace
-
-const LayoutReadResult& layoutResource(int32_t id) {
-    auto& layouts = cache().layouts;
-    auto it = layouts.find(id);
-    if (it != layouts.end()) return it->second;
+LayoutReadResult& cachedResource(std::map<int32_t, LayoutReadResult>& cached, const char* folder,
+                                 const char* what, int32_t id) {
+    auto it = cached.find(id);
+    if (it != cached.end()) return it->second;
     LayoutReadResult result;
     std::string source;
-    if (!readResourceSource("layouts/" + std::to_string(id) + ".json", source)) {
+    const std::string name = std::string(what) + " " + std::to_string(id);
+    if (!readResourceSource(std::string(folder) + "/" + std::to_string(id) + ".json", source)) {
         result.status = ustatus::kResNotFound;
-        result.error = "layout " + std::to_string(id) + " not found";
+        result.error = name + " not found";
     } else {
         result = readLayout(source);
         if (result.status) {
-            result.error = "layout " + std::to_string(id) + ": " + result.error;
+            result.error = name + ": " + result.error;
         } else if (holdsIncludes(*result.top)) {
             LayoutItem whole = *result.top;
             std::string error;
@@ -468,16 +468,33 @@ const LayoutReadResult& layoutResource(int32_t id) {
                 result.top = std::make_shared<const LayoutItem>(std::move(whole));
             } else {
                 result.status = ustatus::kInstLayout;
-                result.error = "layout " + std::to_string(id) + ": " + error;
+                result.error = name + ": " + error;
                 result.top.reset();
             }
         }
     }
     // The map's nodes stay put: a layout read on the way (an included menu)
     // leaves this one's place valid.
-    return layouts.emplace(id, std::move(result)).first->second;
+    return cached.emplace(id, std::move(result)).first->second;
 }
 
-void forgetLayouts() { cache().layouts.clear(); }
+}  // namespace
+
+const LayoutReadResult& layoutResource(int32_t id) { return cachedResource(cache().layouts, "layouts", "layout", id); }
+
+const LayoutReadResult& nativeDialogResource(int32_t id) {
+    LayoutReadResult& result = cachedResource(cache().nativeDialogs, "native", "native dialog", id);
+    if (result.status == 0 && result.top->kind != LayoutKind::Dialog) {
+        result.status = ustatus::kInstLayout;
+        result.error = "native dialog " + std::to_string(id) + ": its top item must be a dialog";
+        result.top.reset();
+    }
+    return result;
+}
+
+void forgetLayouts() {
+    cache().layouts.clear();
+    cache().nativeDialogs.clear();
+}
 
 }  // namespace toolkit

@@ -121,6 +121,11 @@ LayoutReadResult readLayout(std::string_view source);
 // (or a menu it takes from another layout) is malformed.
 const LayoutReadResult& layoutResource(int32_t id);
 
+// The native dialog of that id (native/<id>.json, in the layout schema; its
+// top item a dialog), read once per run: 3073 when there is none, 5122 when
+// it is malformed.
+const LayoutReadResult& nativeDialogResource(int32_t id);
+
 // Forgets the layouts read so far (their sources were replaced).
 void forgetLayouts();
 
