@@ -416,15 +416,10 @@ void SymbolManager::Draw(const OMObjectRec* obj, bool shadowOnly) {
     if (!imgRectIsVisible(obj->bounds)) return;
     imgSetForeClassicColor(kVLTRed);
     imgSetForePat(12);
-    bool drawn = false;
-    if (obj->shape == kShapePicture) {
-        if (obj->textBackground == kPictureNotShown) return;
-        // Picture data are drawn by the picture readers, which are not part
-        // of the program yet: until they are, a picture shows the
-        // placeholder.
-        drawn = false;
-    }
-    if (drawn) return;
+    // A picture's data are drawn by the picture readers, which are not part
+    // of the program yet: until they are, a picture shows the placeholder
+    // unless its kind is the one never shown.
+    if (obj->shape == kShapePicture && obj->textBackground == kPictureNotShown) return;
     const QDRect& r = obj->bounds;
     imgFrameRect(r);
     imgMoveTo(r.left, r.top);

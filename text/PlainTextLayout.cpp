@@ -122,7 +122,8 @@ std::vector<PlainTextLayout::Line> PlainTextLayout::BreakLines(const uint8_t* te
 }
 
 bool PlainTextLayout::DrawRect(UId graf, const SymbolTextRequest& request) {
-    if (!graf || !request.text) return false;
+    // The text goes through the current port, which must be drawing on graf.
+    if (!graf || !request.text || imgGetCurrentGraf() != graf) return false;
     const int32_t length = VisibleLength(request.text, request.length);
     if (length <= 0) return false;
     ApplyStyle(request.runs, request.runCount, request.colourOverride);

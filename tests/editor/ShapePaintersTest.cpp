@@ -219,6 +219,21 @@ TEST_F(ShapePainters, ACurvedShapeRefusedItsRegionIsDrawnInPiecesAndTheClipComes
     EXPECT_EQ(Capture().at(130, 95), kBlackPixel);
 }
 
+TEST_F(ShapePainters, InvertedFeedbackDrawnTwiceRestoresEveryPixel) {
+    SKIP_WITHOUT_REGIONS();
+    OpenWindow(160, 100);
+    const int16_t oval = AddObject(6, QDRect{10, 10, 70, 130});
+    Draw(oval);
+    const PixelImage before = Capture();
+    SymbolManager* m = LookupSymManager(Obj(oval));
+    m->DrawInverted(Obj(oval));
+    const PixelImage inverted = Capture();
+    EXPECT_EQ(inverted.at(70, 40), kBlackPixel) << "the inside";
+    EXPECT_EQ(inverted.at(11, 11), kWhitePixel) << "outside the ellipse";
+    m->DrawInverted(Obj(oval));
+    EXPECT_EQ(FirstDifference(before, Capture()), "");
+}
+
 TEST_F(ShapePainters, ATerminalWithoutItsRoundedRegionIsPaintedSquareAndFramedRound) {
     OpenBitmap(120, 80);
     if (!RegionsPending()) {
