@@ -317,7 +317,7 @@ bool TDocRoot::ReadDrawings(tyReadingStruct* reading) {
         SetStatusItemTotal(total);
         // The chart's contents follow this block: data cut short inside it
         // cannot be read on as if they were there.
-        if (!ReadCustomSymbols(reading)) Failure(RW_Error_ReadDrawing, 0);
+        if (!ReadCustomSymbols(reading)) Failure(RW_Error_ReadCustomSymbols, 0);
 
         const int16_t n = reading->drawingCount;
         // First the chain from the chart, as stored.

@@ -53,16 +53,18 @@ bool VertexListHolds(TLineArray* vertices, int16_t first, int16_t last) {
     return metLast;
 }
 
-// A symbol's list of ends from first along next to last.
+// A symbol's list of ends from first along next to last, which ends it: the
+// list starts with no end before it and stops with none after it.
 bool EndListHolds(TShortArray* ends, int16_t first, int16_t last) {
     if (first == 0 || last == 0) return first == 0 && last == 0;
-    if (!ends) return false;
+    if (!ends || !ends->IsSlotInUse(first) || ends->GetShortPtr(first)->prev != 0) return false;
     int32_t limit = ends->GetHighBound() - ends->GetLowBound();
     int16_t index = first;
     for (int32_t steps = 0; index != 0; ++steps) {
         if (steps >= limit || !ends->IsSlotInUse(index)) return false;
-        if (index == last) return true;
-        index = ends->GetShortPtr(index)->next;
+        OMShortRec* end = ends->GetShortPtr(index);
+        if (index == last) return end->next == 0;
+        index = end->next;
     }
     return false;
 }

@@ -23,6 +23,7 @@ inline constexpr int16_t RW_Error_InvalidFile = static_cast<int16_t>(0xC19E);
 inline constexpr int16_t RW_Error_BadNumDrawings = static_cast<int16_t>(0xC19F);
 inline constexpr int16_t RW_Error_BadFilePosition = static_cast<int16_t>(0xC1A0);
 inline constexpr int16_t RW_Error_ReadDrawingArray = static_cast<int16_t>(0xC1A1);
+inline constexpr int16_t RW_Error_ReadCustomSymbols = static_cast<int16_t>(0xC1A2);
 inline constexpr int16_t RW_Error_ReadDrawing = static_cast<int16_t>(0xC1A3);
 inline constexpr int16_t RW_Error_FixAllIndexes = static_cast<int16_t>(0xC1A4);
 inline constexpr int16_t RW_Error_DrawingReadFrom = static_cast<int16_t>(0xC1A5);

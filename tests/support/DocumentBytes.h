@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -222,8 +223,10 @@ struct Document {
     int16_t chartNext = 0, chartPrev = 0;
     int16_t zoom = 100, drawingHeight = 792, drawingWidth = 576;
     uint8_t titleLength = 1;
-    // Counts to store instead of the true ones (-1: the true ones).
-    int32_t objectCount = -1, endCount = -1, connectionCount = -1, vertexCount = -1;
+    // Counts to store instead of the true ones.
+    static constexpr int32_t kTrueCount = INT32_MIN;
+    int32_t objectCount = kTrueCount, endCount = kTrueCount, connectionCount = kTrueCount,
+            vertexCount = kTrueCount;
     int16_t reservedObjectCount = 0;  // the count stored for drawing 0
     // Trailers.
     Bytes macFontTable;  // written when not empty
@@ -237,11 +240,13 @@ struct Document {
 
     Bytes Build() {
         Out o(bigEndian);
-        const int32_t nObjects = objectCount >= 0 ? objectCount : static_cast<int32_t>(objects.size());
-        const int32_t nEnds = endCount >= 0 ? endCount : static_cast<int32_t>(ends.size());
-        const int32_t nConnections =
-            connectionCount >= 0 ? connectionCount : static_cast<int32_t>(connections.size());
-        const int32_t nVertices = vertexCount >= 0 ? vertexCount : static_cast<int32_t>(vertices.size());
+        auto counted = [](int32_t given, size_t real) {
+            return given != kTrueCount ? given : static_cast<int32_t>(real);
+        };
+        const int32_t nObjects = counted(objectCount, objects.size());
+        const int32_t nEnds = counted(endCount, ends.size());
+        const int32_t nConnections = counted(connectionCount, connections.size());
+        const int32_t nVertices = counted(vertexCount, vertices.size());
 
         // Header.
         o.u16(42);
