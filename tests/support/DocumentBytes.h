@@ -107,15 +107,16 @@ struct StyledText {
     std::string title;   // likewise
     Rect symbolRect, noteRect, thirdRect;
     int16_t justification = 1;
-    // Section lengths to store instead of the true ones (-1: the true one).
-    int16_t lengthOverride[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    int16_t symbolRunCountOverride = -1;
+    // Section lengths and a run count to store instead of the true ones.
+    static constexpr int16_t kTrue = INT16_MIN;
+    int16_t lengthOverride[10] = {kTrue, kTrue, kTrue, kTrue, kTrue, kTrue, kTrue, kTrue, kTrue, kTrue};
+    int16_t symbolRunCountOverride = kTrue;
 
     Bytes Build() const {
         Out runs1(true), runs3(true);
         auto putRuns = [](Out& o, const std::vector<Run>& runs, int16_t countOverride) {
-            if (runs.empty() && countOverride < 0) return;
-            o.u16(static_cast<uint16_t>(countOverride >= 0 ? countOverride : static_cast<int16_t>(runs.size())));
+            if (runs.empty() && countOverride == kTrue) return;
+            o.u16(static_cast<uint16_t>(countOverride != kTrue ? countOverride : static_cast<int16_t>(runs.size())));
             for (const Run& r : runs) {
                 o.u32(static_cast<uint32_t>(r.start));
                 o.u16(static_cast<uint16_t>(r.lineHeight));
@@ -130,7 +131,7 @@ struct StyledText {
             }
         };
         putRuns(runs1, symbolRuns, symbolRunCountOverride);
-        putRuns(runs3, noteRuns, -1);
+        putRuns(runs3, noteRuns, kTrue);
         auto pstring = [](const std::string& s) {
             if (s.empty()) return std::string();
             return std::string(1, static_cast<char>(s.size())) + s;
@@ -140,7 +141,7 @@ struct StyledText {
                                           pstring(number), pstring(title), "", ""};
         Out o(true);
         for (int k = 0; k < 10; ++k) {
-            int16_t length = lengthOverride[k] >= 0 ? lengthOverride[k] : static_cast<int16_t>(sections[k].size());
+            int16_t length = lengthOverride[k] != kTrue ? lengthOverride[k] : static_cast<int16_t>(sections[k].size());
             o.u16(static_cast<uint16_t>(length));
         }
         for (const Rect& r : {symbolRect, noteRect, thirdRect}) {
