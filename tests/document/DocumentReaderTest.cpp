@@ -17,6 +17,7 @@
 #include "framework/Printer.h"
 #include "tests/document/ReaderFixture.h"
 #include "tests/document/SampleDocuments.h"
+#include "platform/toolkit/TestSeams.h"
 #include "text/VarText.h"
 
 namespace {
@@ -253,6 +254,21 @@ TEST_F(DocumentRead, WindowsBlockGivesThePrinterItsSettingsButNotAPavokRecord) {
     empty.windowsBlock = true;
     ASSERT_TRUE(Read(empty.Build()));
     EXPECT_EQ(ErrorStack(reading_), (std::vector<Entry>{{0xC223, 0xC1B0}}));
+}
+
+TEST_F(DocumentRead, TheItemCountMovesTheStatusBar) {
+    StatusOpening(true);
+    ASSERT_NE(gStatusAlert, 0u);
+    SetStatusItemTotal(-1);
+    ASSERT_TRUE(Read(SampleChart().Build()));
+    // Twice the objects (records, then their data), the ends, the
+    // connections and the vertices.
+    EXPECT_EQ(gStatusProgress.total, 2 * 4 + 2 + 1 + 5);
+    EXPECT_EQ(gStatusProgress.count, 1 + 4 + 2 + 1 + 5 + 4);
+    // The bar is full: the last column inside the frame is filled.
+    EXPECT_EQ(toolkit::testing::pixelAt(gStatusAlert, 10 + 267, 50 + 10) | 0xFF000000u, 0xFF808080u);
+    EndStatusAlert(true);
+    EXPECT_EQ(gStatusAlert, 0u);
 }
 
 }  // namespace
