@@ -165,6 +165,9 @@ bool OmbrelArray::ReadItems(tyReadingStruct* reading, int32_t count) {
         [&] {
             // The count comes from the file.
             if (count < 0) Failure(RW_Error_BadItemCound, 0);
+            // Room for them all at once, not a few slots per record: an
+            // array that cannot have it grows as far as it can as it goes.
+            if (count > 0) PreflightSlots(static_cast<int16_t>(count < kMaxItems ? count : kMaxItems));
             int16_t low = GetLowBound();
             for (int32_t k = 0; k < count; ++k) {
                 IncrementStatusItemCount(1);

@@ -34,9 +34,11 @@ char gSaved[kMessageSize] = "";
 bool gBarShown = false;
 int16_t gBarDrawnTo = 0;  // the filled part's right edge as last drawn
 
+// Messages longer than the box holds are cut at its buffer.
 void Copy(char* to, const char* from) {
-    std::strncpy(to, from ? from : "", kMessageSize - 1);
-    to[kMessageSize - 1] = '\0';
+    size_t n = from ? strnlen(from, kMessageSize - 1) : 0;
+    if (n) std::memmove(to, from, n);
+    to[n] = '\0';
 }
 
 URect InBox(URect r) {

@@ -16,7 +16,7 @@
 #include "document/TShortArray.h"
 #include "framework/MemDesc.h"
 #include "tests/document/ReaderFixture.h"
-#include "tests/document/SampleDocuments.h"
+#include "tests/support/SampleDocuments.h"
 #include "text/VarText.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "document/TDwgArray.h"
 #include "framework/Failure.h"
 #include "tests/document/ReaderFixture.h"
-#include "tests/document/SampleDocuments.h"
+#include "tests/support/SampleDocuments.h"
 
 namespace {
 

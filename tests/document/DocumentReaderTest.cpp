@@ -16,7 +16,7 @@
 #include "framework/MemDesc.h"
 #include "framework/Printer.h"
 #include "tests/document/ReaderFixture.h"
-#include "tests/document/SampleDocuments.h"
+#include "tests/support/SampleDocuments.h"
 #include "platform/toolkit/TestSeams.h"
 #include "text/VarText.h"
 
