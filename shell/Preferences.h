@@ -18,6 +18,12 @@ extern const char* const gStringFALSE;
 // printer, 3 the printer.
 extern int16_t gWhatDC2UseForMeasure;
 
+// "Use pen patterns": pens draw their patterns (off: every pen is solid).
+extern bool gDisplayPenPatterns;
+// "Print patterns at 72 dots per inch": patterns are enlarged on printers of
+// a multiple of the screen's resolution instead of printing at device size.
+extern bool gPrintPatternsAt72DPI;
+
 // String lists of the INI file's words and key names.
 inline constexpr int32_t kPrefWordsList = 400;
 inline constexpr int32_t kPrefFoldersList = 401;

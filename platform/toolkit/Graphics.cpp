@@ -111,6 +111,12 @@ template GrafObject* requireGrafObject<GrafObject>(Client&, UId);
 
 bool releaseGrafObject(UId id) {
     if (!findGrafObject(id)) return false;
+    // A graf still open on an image draws on the image's pixels: it goes first.
+    std::vector<UId> drawing;
+    for (auto& [gid, g] : gs().grafs) {
+        if (g->imageObject == id) drawing.push_back(gid);
+    }
+    for (UId gid : drawing) closeGraf(gid);
     gs().objects.erase(id);
     releaseId(id);
     return true;
@@ -147,35 +153,35 @@ QRect Graf::toDevice(const URect& r) const {
 
 QPoint Graf::toDevice(int32_t x, int32_t y) const { return QPoint(toDeviceX(x), toDeviceY(y)); }
 
+// Mapped rectangles may meet or overlap (two logical rows can fall on one
+// device row), so they are gathered as runs and made one region at once.
+namespace {
+template <class MapX, class MapY>
+QRegion mapRegion(const QRegion& from, MapX mapX, MapY mapY) {
+    raster::SpanSet spans;
+    for (const QRect& r : from) {
+        const int x0 = mapX(r.left()), x1 = mapX(r.right() + 1);
+        const int y0 = mapY(r.top()), y1 = mapY(r.bottom() + 1);
+        for (int y = y0; y < y1; ++y) spans.add(y, x0, x1);
+    }
+    spans.normalise();
+    return spans.toRegion();
+}
+}  // namespace
+
+bool Graf::isIdentity() const {
+    return offsetX == 0 && offsetY == 0 && originX == 0 && originY == 0 && effectiveHScale() == 0x10000 &&
+           effectiveVScale() == 0x10000;
+}
+
 QRegion Graf::toDevice(const QRegion& logical) const {
-    if (offsetX == 0 && offsetY == 0 && originX == 0 && originY == 0 && effectiveHScale() == 0x10000 &&
-        effectiveVScale() == 0x10000) {
-        return logical;
-    }
-    QList<QRect> rects;
-    rects.reserve(logical.rectCount());
-    for (const QRect& r : logical) {
-        const int x0 = toDeviceX(r.left()), x1 = toDeviceX(r.right() + 1);
-        const int y0 = toDeviceY(r.top()), y1 = toDeviceY(r.bottom() + 1);
-        if (x0 < x1 && y0 < y1) rects.push_back(QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1)));
-    }
-    QRegion out;
-    for (const QRect& r : rects) out |= r;
-    return out;
+    if (isIdentity()) return logical;
+    return mapRegion(logical, [this](int x) { return toDeviceX(x); }, [this](int y) { return toDeviceY(y); });
 }
 
 QRegion Graf::toLogical(const QRegion& device) const {
-    if (offsetX == 0 && offsetY == 0 && originX == 0 && originY == 0 && effectiveHScale() == 0x10000 &&
-        effectiveVScale() == 0x10000) {
-        return device;
-    }
-    QRegion out;
-    for (const QRect& r : device) {
-        const int x0 = toLogicalX(r.left()), x1 = toLogicalX(r.right() + 1);
-        const int y0 = toLogicalY(r.top()), y1 = toLogicalY(r.bottom() + 1);
-        if (x0 < x1 && y0 < y1) out |= QRect(QPoint(x0, y0), QPoint(x1 - 1, y1 - 1));
-    }
-    return out;
+    if (isIdentity()) return device;
+    return mapRegion(device, [this](int x) { return toLogicalX(x); }, [this](int y) { return toLogicalY(y); });
 }
 
 QRect Graf::deviceRect() const {
@@ -185,8 +191,18 @@ QRect Graf::deviceRect() const {
 
 double Graf::logicalPerInchY() const {
     if (coordMode == 2) return 72.0;
-    const UFixed s = effectiveVScale();
-    return dpiY * 65536.0 / (s > 0 ? s : 0x10000);
+    switch (kind) {
+    case GrafKind::PrinterMeasuring:
+    case GrafKind::PrintDocument: {
+        // A printer graf still in device units: its logical units are dots.
+        const UFixed s = effectiveVScale();
+        return dpiY * 65536.0 / (s > 0 ? s : 0x10000);
+    }
+    default:
+        // Screen-like surfaces count 96 units to the inch whatever the zoom,
+        // so text grows and shrinks with the canvas.
+        return 96.0;
+    }
 }
 
 int32_t scaleFloor(int64_t a, UFixed s) {

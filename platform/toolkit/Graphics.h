@@ -238,7 +238,8 @@ bool UGRAFGETINFO(Client& c, UId graf, UGrafInfo* info);
 // The Windows device context of a graf (the same one each time). Deleting it
 // with DeleteDC releases the graf. 0 with 8193 for a bad graf.
 HDC UGRAFGETNATIVE(Client& c, UId graf);
-// The Windows bitmap of an image (a copy the caller deletes).
+// The Windows bitmap of an image, given back with UGRAFRELEASENATIVE.
 HBITMAP UGRAFGETNATIVEBITMAP(Client& c, UId image);
-// Gives a native handle back.
+// Gives a native handle back: a bitmap of an image is flushed into the image
+// and deleted.
 void UGRAFRELEASENATIVE(Client& c, UId object, uint32_t native);

@@ -24,6 +24,7 @@ struct Tree {
     std::unordered_map<uint32_t, PartMaker> makers;
     uint64_t nextSerial = 1;
     UId application = 0;
+    std::vector<void (*)(UId)> freeHooks;
     bool stopHookSet = false;
     bool componentsRegistered = false;
 };
@@ -60,6 +61,7 @@ void freeNode(UId id) {
     if (node->part) node->part->release();
     unlinkFromParent(*node);
     if (t.application == id) t.application = 0;
+    for (auto hook : t.freeHooks) hook(id);
     releaseId(id);
 }
 
@@ -101,6 +103,11 @@ void ensureStopHook() {
 }
 
 }  // namespace
+
+void onInstanceFreed(void (*hook)(UId inst)) {
+    auto& hooks = tree().freeHooks;
+    if (std::find(hooks.begin(), hooks.end(), hook) == hooks.end()) hooks.push_back(hook);
+}
 
 void registerComponent(uint32_t component, PartMaker make) { tree().makers[component] = std::move(make); }
 

@@ -4,7 +4,9 @@
 //   strings/<id>.json   string list: an array of strings, entry 1 first,
 //                       written in UTF-8 and served as cp1252
 //   maps/<id>.json      message map: an array of rows [first, second, list, entry]
-//   patterns/<id>.bin   the pattern list, served byte for byte
+//   patterns/<id>.hex   the pattern list: its bytes as two-digit hexadecimal
+//                       numbers separated by blanks, '#' starting a comment
+//                       to the end of its line; served byte for byte
 //   layouts/<id>.json   layouts (LayoutReader.h), reached through packs
 //   icons/<id>.png      icons, reached through packs
 //
@@ -118,7 +120,37 @@ std::optional<Bytes> messageMapBytes(const QByteArray& source) {
     return b;
 }
 
-std::optional<Bytes> rawBytes(const QByteArray& source) { return Bytes(source.begin(), source.end()); }
+int hexDigit(char ch) {
+    if (ch >= '0' && ch <= '9') return ch - '0';
+    if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
+    if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
+    return -1;
+}
+
+// Bytes written as two-digit hexadecimal numbers between blanks; anything
+// else (a lone digit, three digits in a row, a stray character) makes the
+// source malformed rather than give a byte it does not say.
+std::optional<Bytes> hexBytes(const QByteArray& source) {
+    Bytes b;
+    const char* p = source.constData();
+    const char* end = p + source.size();
+    auto blank = [](char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n'; };
+    while (p < end) {
+        if (blank(*p)) {
+            ++p;
+        } else if (*p == '#') {
+            while (p < end && *p != '\n') ++p;
+        } else {
+            if (end - p < 2) return std::nullopt;
+            int high = hexDigit(p[0]), low = hexDigit(p[1]);
+            if (high < 0 || low < 0) return std::nullopt;
+            p += 2;
+            if (p < end && !blank(*p) && *p != '#') return std::nullopt;
+            b.push_back(static_cast<uint8_t>(high << 4 | low));
+        }
+    }
+    return b;
+}
 
 struct ByteType {
     int32_t type;
@@ -129,7 +161,7 @@ struct ByteType {
 
 constexpr ByteType kByteTypes[] = {
     {urestype::MessageMap, "maps", ".json", messageMapBytes},
-    {urestype::PatternList, "patterns", ".bin", rawBytes},
+    {urestype::PatternList, "patterns", ".hex", hexBytes},
 };
 
 Loaded<Bytes> readBytes(int32_t type, int32_t id) {

@@ -1,4 +1,4 @@
-// Message box and beep.
+// Message box, beep and window procedures.
 
 #include "platform/windows/User.h"
 
@@ -9,6 +9,7 @@
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/Transcript.h"
+#include "platform/toolkit/internal/InstanceTree.h"
 #include "platform/toolkit/internal/WindowParts.h"
 
 namespace {
@@ -16,9 +17,17 @@ int gBeeps = 0;
 
 LRESULT placeholderProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
+std::unordered_map<HWND, WNDPROC>& windowProcs();
+
+// A window going away takes its procedure with it.
+void windowFreed(UId inst) { windowProcs().erase(inst); }
+
 // The procedures installed on windows; a window not listed has the placeholder.
 std::unordered_map<HWND, WNDPROC>& windowProcs() {
-    static auto* procs = new std::unordered_map<HWND, WNDPROC>;
+    static auto* procs = [] {
+        toolkit::onInstanceFreed(&windowFreed);
+        return new std::unordered_map<HWND, WNDPROC>;
+    }();
     return *procs;
 }
 
@@ -59,3 +68,5 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 namespace toolkit::testing {
 int beepCount() { return gBeeps; }
 }  // namespace toolkit::testing
+
+std::size_t windows::testing::windowProcedureCount() { return windowProcs().size(); }

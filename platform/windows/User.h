@@ -1,6 +1,8 @@
 // The Windows user-interface services the program calls directly.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/windows/Windows.h"
 
 // A message box on the toolkit's message-box service (same styles, answers,
@@ -20,3 +22,8 @@ BOOL MessageBeep(UINT type);
 LONG_PTR GetWindowLong(HWND hwnd, int index);
 LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+namespace windows::testing {
+// How many windows have a procedure of their own installed.
+std::size_t windowProcedureCount();
+}  // namespace windows::testing

@@ -21,6 +21,7 @@ using BYTE = uint8_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;
 using UINT = uint16_t;       // 16 bits, as the program was written for
+using LONG = int32_t;
 using BOOL = int;
 using LPCSTR = const char*;
 using LPSTR = char*;
@@ -46,3 +47,16 @@ constexpr int GWL_WNDPROC = -4;
 
 // Window messages.
 constexpr UINT WM_WININICHANGE = 0x001A;
+
+// A device-dependent bitmap as GetObject describes it. bmWidthBytes is the
+// length of one row of one plane; the bits of the whole bitmap are
+// bmWidthBytes x bmPlanes x bmHeight bytes.
+struct BITMAP {
+    int16_t bmType;  // 0
+    int16_t bmWidth;
+    int16_t bmHeight;
+    int16_t bmWidthBytes;
+    BYTE bmPlanes;
+    BYTE bmBitsPixel;
+    void* bmBits;    // the bits to start with (CreateBitmapIndirect), or null
+};

@@ -13,7 +13,7 @@
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/Windows.h"
-#include "tests/Golden.h"
+#include "tests/support/GoldenImage.h"
 
 namespace {
 
@@ -48,9 +48,12 @@ protected:
         EXPECT_TRUE(toolkit::testing::grafPixels(graf, &width, &height, &p));
         return p;
     }
-    QImage Image() {
-        std::vector<uint32_t> p = Pixels();
-        return golden::fromPixels(width, height, p);
+    PixelImage Image() {
+        PixelImage image;
+        image.pixels = Pixels();
+        image.width = width;
+        image.height = height;
+        return image;
     }
 
     void Pen(int32_t width, int32_t mode, UGrafColor colour, int32_t style = ugrafstyle::Solid, int32_t lineStyle = 0) {
@@ -196,7 +199,7 @@ TEST_F(Shapes, EachVerbAtPenWidthsOneAndThree) {
                 d.draw(c, graf, boxFor(i, row), v.verb);
             }
         }
-        golden::expectMatches(Image(), std::string("shapes-") + v.name);
+        EXPECT_MATCHES_GOLDEN(std::string("shapes-") + v.name, Image());
     }
 }
 

@@ -68,6 +68,8 @@ struct Graf {
     QRegion toLogical(const QRegion& device) const;
     UFixed effectiveHScale() const;
     UFixed effectiveVScale() const;
+    // Logical and device units are the same.
+    bool isIdentity() const;
     // The surface's whole device rectangle.
     QRect deviceRect() const;
     // Logical units per inch, for fonts: 72 in coordinate mode 2, else the

@@ -92,6 +92,10 @@ Instance* requireInstance(Client& c, UId id, int16_t component);
 UId applicationInstance();
 void setApplicationInstance(UId id);
 
+// Called with the id of every instance as it is freed, however it goes
+// (destroyed, released by a component stop, refused at creation).
+void onInstanceFreed(void (*hook)(UId inst));
+
 // Every live instance, in creation order.
 std::vector<Instance*> instancesInOrder();
 

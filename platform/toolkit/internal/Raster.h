@@ -6,7 +6,9 @@
 //
 // All coordinates are device pixels. A box is [left, right) x [top, bottom):
 // QRect is used with QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)),
-// so box.right() + 1 is the exclusive right.
+// so box.right() + 1 is the exclusive right. A pixel belongs to a filled
+// shape when its centre does. Shapes hold no pixel more than 2^17 from the
+// origin (beyond every surface), so no mapping can ask for more rows.
 #pragma once
 
 #include <QImage>
@@ -60,21 +62,29 @@ void frameRoundRect(const QRect& box, int ovalWidth, int ovalHeight, int tw, int
 void fillPolygon(const QPoint* points, int count, bool winding, SpanSet& out);
 
 // Dashes along a stroked path, in device pixels: on, off, restarting at each
-// call. A null pattern draws a solid line.
+// call and running on round the corners of a polyline. Lengths are counted
+// along the major axis of each step, as a one-pixel line counts its pixels.
+// A null pattern, or one with no off pixels, draws a solid line; one with no
+// on pixels draws nothing.
 struct Dash {
     int on, off;
 };
 
 // A polyline of width w device pixels. Width 1: each segment as a Bresenham
 // line leaving out its end pixel (so consecutive segments share no pixel and
-// a closed outline has no doubled corner); wider: each segment a flat-ended
-// band of that width centred on the line. The union is taken, so every pixel
-// is in the set once. closed joins the last point back to the first.
+// a closed outline has no doubled corner); ties go to the larger coordinate,
+// so a line and its reverse differ only in their ends. Wider: each segment a
+// flat-ended band of that width centred on the line through the end pixels'
+// centres, keeping its start pixel and leaving out its end pixel. The union
+// is taken, so every pixel is in the set once. closed joins the last point
+// back to the first.
 void strokePolyline(const QPoint* points, int count, bool closed, int width, const Dash* dash,
                     SpanSet& out);
 // The arc of the ellipse inscribed in the box, counter-clockwise (on screen)
-// from startDeg through sweepDeg (parametric angles from 3 o'clock); a sweep
-// of 360 or more the whole outline.
+// from startDeg through sweepDeg (parametric angles from 3 o'clock; a
+// negative sweep runs clockwise); a sweep of 360 or more the whole outline,
+// 0 nothing. Width 1 takes the pixels of frameEllipse(box, 1, 1) whose
+// centres lie within the sweep; a wider ring is centred on that outline.
 void strokeArc(const QRect& box, double startDeg, double sweepDeg, int width, const Dash* dash,
                SpanSet& out);
 
@@ -105,6 +115,10 @@ struct Ink {
 // 0xFF. touched, when given, grows by the bounding box of what was painted.
 void paint(QImage& image, bool mono, const SpanSet& shape, const QRegion& clip, const Ink& ink,
            QRect* touched);
+
+// Whether a colour shows white on a mono surface: its luminance against the
+// middle grey.
+inline bool isLight(QRgb c) { return (qRed(c) * 30 + qGreen(c) * 59 + qBlue(c) * 11) / 100 >= 128; }
 
 // The result of one raster operation of the toolkit's modes on RGB values.
 QRgb applyMode(int32_t mode, QRgb ink, QRgb destination);
