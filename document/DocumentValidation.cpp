@@ -110,8 +110,10 @@ private:
                 refuse(RW_Error_BadLineIndex);
             if (r->shape == kShapeOffPage) {
                 if (!NoneOrInUse(drawings, r->targetDrawing)) refuse(RW_Error_BadDwgIndex);
+                // The target object only means something in a drawing that
+                // has objects; elsewhere it is kept as it came.
                 TObjArray* targets = r->targetDrawing ? root_->GetDwgPtr(r->targetDrawing)->objects : nullptr;
-                if (!NoneOrInUse(targets, r->targetObject)) refuse(RW_Error_BadObjIndex);
+                if (targets && !NoneOrInUse(targets, r->targetObject)) refuse(RW_Error_BadObjIndex);
             }
         });
     }

@@ -103,6 +103,11 @@ const Damage kDamages[] = {
          d.objects[1].shape = 19;
          d.objects[1].targetDrawing = 6;
      }, nullptr, {0xC247, 0xC1EE}, {0xC214, 0xC199}},
+    {"an off-page connector to an object not there", [](docbytes::Document& d) {
+         d.objects[1].shape = 19;
+         d.objects[1].targetDrawing = 2;
+         d.objects[1].targetObject = 40;
+     }, nullptr, {0xC247, 0xC1EF}, {0xC214, 0xC199}},
     {"a chart chained to a reserved drawing", [](docbytes::Document& d) { d.chartNext = 1; }, nullptr,
      {0xC218, 0xC1EE}, {0xC214, 0xC199}},
     {"a chart chained to a drawing not there", [](docbytes::Document& d) { d.chartNext = 7; }, nullptr,
