@@ -95,8 +95,9 @@ UId OpenBox() {
     if (!gStatusAlertResPacket) return 0;
     UId box = UINSTLOAD(c, idApp, gStatusAlertResPacket, &filter, 0);
     if (!box) return 0;
-    CenterWindowOnScreen(box);
+    // Shown first: a window's frame is only known for certain once it is.
     UMSGSEND(c, box, umsg::Activate, 1, 0);
+    CenterWindowOnScreen(box);
     return box;
 }
 

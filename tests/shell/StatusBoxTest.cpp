@@ -11,6 +11,7 @@
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Instances.h"
 #include "platform/toolkit/Resources.h"
+#include "platform/toolkit/System.h"
 #include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/Windows.h"
 #include "tests/support/ProgramHome.h"
@@ -127,6 +128,20 @@ TEST_F(StatusBox, NestedUsersShareOneBoxAndGetTheirMessagesBack) {
     // Nothing happens to a box that is not open.
     ChangeStatusMessage("ignored");
     EXPECT_STREQ(StatusMessage(), "Checking printer information...");
+}
+
+TEST_F(StatusBox, OpensCentredOnTheScreenWithItsLayoutsSize) {
+    StatusOpening(false);
+    ASSERT_NE(gStatusAlert, 0u);
+    URect screen{}, frame{}, content{};
+    USYSGETSCREENINFO(gClient, &screen);
+    ASSERT_TRUE(UWNDGETFRAME(gClient, gStatusAlert, &frame, 4));
+    ASSERT_TRUE(UWNDGETCONTENT(gClient, gStatusAlert, &content, 1));
+    // 145 by 51 dialog units.
+    EXPECT_EQ(content.right - content.left, 290);
+    EXPECT_EQ(content.bottom - content.top, 102);
+    EXPECT_EQ(frame.left - screen.left, (screen.right - screen.left - (frame.right - frame.left)) / 2);
+    EXPECT_EQ(frame.top - screen.top, (screen.bottom - screen.top - (frame.bottom - frame.top)) / 2);
 }
 
 TEST_F(StatusBox, DrawsItsMessage) {
