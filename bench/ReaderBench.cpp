@@ -2,10 +2,12 @@
 // lines of six vertices each (10,000 symbols and 5,000 lines fill the
 // vertex array to 30,000 of its 32,766 items), read from its file through the
 // status box into a fresh document root, then freed. Reported beside the
-// time: the file's size and the memory the open document holds.
+// time: the file's size, the memory the open document holds and the
+// process's peak resident size.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -116,6 +118,10 @@ void BM_OpenDocument(benchmark::State& state) {
     }
     state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     state.counters["held_MB"] = static_cast<double>(held) / 1e6;
+    // The whole process at its peak, the toolkit and Qt included.
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
     state.SetComplexityN(symbols);
     std::filesystem::remove(path);
 }

@@ -32,7 +32,10 @@ using DocumentRead = ReaderTest;
 
 TEST_F(DocumentRead, SmallChartReadsBackToItsRecordsAndTexts) {
     docbytes::Document doc = SampleChart();
-    ASSERT_TRUE(Read(doc.Build())) << ::testing::PrintToString(ErrorStack(reading_));
+    docbytes::Bytes bytes = doc.Build();
+    // Where the format puts the chart's contents.
+    ASSERT_EQ(doc.chartContents, 5964u);
+    ASSERT_TRUE(Read(bytes)) << ::testing::PrintToString(ErrorStack(reading_));
     EXPECT_EQ(reading_.errorStack, nullptr);
 
     OMHeaderRec* header = root_->LockHeader();
