@@ -678,6 +678,22 @@ void ReleaseDrawingArrays(TDwgArray* array, int16_t index) {
         VMemFreeHandle(title);
     }
 }
+// Takes a temporary drawing record out of the chain, as far as the chain
+// really holds it: a paste that failed early leaves such a record with the
+// links it was stored with, which name nothing here.
+void UnlinkTemporary(TDwgArray* array, int16_t index) {
+    auto linked = [&](int16_t other) { return other > 1 && other != index && array->IsSlotInUse(other); };
+    OMDwgRec* d = array->GetDwgPtr(index);
+    const int16_t prev = d->prevDrawing, next = d->nextDrawing;
+    const bool fromPrev = linked(prev) && array->GetDwgPtr(prev)->nextDrawing == index;
+    const bool toNext = linked(next) && array->GetDwgPtr(next)->prevDrawing == index;
+    if (fromPrev) array->GetDwgPtr(prev)->nextDrawing = toNext ? next : int16_t{0};
+    if (toNext) array->GetDwgPtr(next)->prevDrawing = fromPrev ? prev : int16_t{0};
+    if (array->tail == index) array->tail = fromPrev ? prev : array->head != index ? array->head : int16_t{-1};
+    if (array->head == index) array->head = toNext ? next : int16_t{-1};
+    d = array->GetDwgPtr(index);
+    d->prevDrawing = d->nextDrawing = 0;
+}
 }  // namespace
 
 void RW_DeleteReadDrawings(TDwgArray* array) {
@@ -701,7 +717,7 @@ void RW_DeleteReadDrawings(TDwgArray* array) {
 void RW_DeleteDrawing(TDwgArray* array, int16_t index) {
     // A record chained in after the drawing it was pasted into comes out of
     // the chain first.
-    if (array->GetDwgPtr(index)->rwMarks & kRWTemporary) array->UnlinkDrawing(index);
+    if (array->GetDwgPtr(index)->rwMarks & kRWTemporary) UnlinkTemporary(array, index);
     ReleaseDrawingArrays(array, index);
     array->DeleteItem(index);
 }
@@ -714,7 +730,7 @@ void DeleteAnyMarkedItems(TDwgArray* array) {
     for (int16_t index : temporary) {
         OMDwgRec* d = array->GetDwgPtr(index);
         // The record that stood for the stored chart lent the target's arrays.
-        if (d->ioIndex == docformat::kStoredChart && (d->rwMarks & kChartMark)) array->UnlinkDrawing(index);
+        if (d->ioIndex == docformat::kStoredChart && (d->rwMarks & kChartMark)) UnlinkTemporary(array, index);
         ReleaseDrawingArrays(array, index);
         array->DeleteItem(index);
     }

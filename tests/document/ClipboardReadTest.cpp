@@ -168,6 +168,12 @@ TEST_F(ClipboardRead, APasteThatFailsLeavesTheDocumentAsItWas) {
          {0xC221, 15004}},
         {"data of the Macintosh product", [](docbytes::Document& d) { std::memcpy(d.type, "OMBR", 4); },
          {0xC215, 0xC19E}},
+        // The paste fails before its drawing records are relinked, so they
+        // still carry the links they were stored with.
+        {"a symbol the offset would push past the last coordinate", [](docbytes::Document& d) {
+             d.objects[1].bounds.bottom = 32765;
+             d.reservedPrev = 512;
+         }, {0xC225, 0xC1FE}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

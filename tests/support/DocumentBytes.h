@@ -222,6 +222,7 @@ struct Document {
     std::vector<Vertex> vertices;
     int16_t objectHead = -1, objectTail = -1;  // -1: the first and last stored
     int16_t chartNext = 0, chartPrev = 0;
+    int16_t reservedPrev = 0;  // the back link stored for drawings 0 and 1
     int16_t zoom = 100, drawingHeight = 792, drawingWidth = 576;
     uint8_t titleLength = 1;
     // Counts to store instead of the true ones.
@@ -360,7 +361,7 @@ struct Document {
             o.u32(0);
             o.u16(0);  // parent object
             o.u16(0);  // parent drawing
-            o.u16(static_cast<uint16_t>(chart ? chartPrev : 0));
+            o.u16(static_cast<uint16_t>(chart ? chartPrev : reservedPrev));
             o.u16(static_cast<uint16_t>(chart ? chartNext : 2));
         }
 
