@@ -27,6 +27,7 @@
 #include "platform/windows/Kernel.h"
 #include "platform/windows/User.h"
 #include "shell/MenuBar.h"
+#include "shell/MenuHelpers.h"
 
 VApplication* gApplication = nullptr;
 bool gExitApplication = false;
@@ -443,5 +444,6 @@ void AppActivateMenus() {
     const UId bar = UMENUGETMENUBAR(gClient, idApp);
     if (!bar) return;
     UMENURELEASEMENUBAR(gClient, bar);
+    MBDisableUncheckAll();
     if (gApplication) gApplication->SetupTheMenus(0);
 }

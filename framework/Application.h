@@ -123,5 +123,6 @@ extern bool gLowResourcesShown;
 extern bool gCriticalResourcesShown;
 
 // Sets the menus up as they would show, so that keyboard shortcuts find their
-// items enabled (called when Ctrl is pressed).
+// items enabled: before a menu opens (the menu bar's filter) and when Ctrl is
+// pressed.
 void AppActivateMenus();

@@ -32,6 +32,8 @@ void check(const LayoutItem& item, int depth) {
     if (item.columns < 1 || item.columns > 2) std::abort();
     if (item.pattern < 0 || item.pattern > 36 || item.colour < 0 || item.colour > 8) std::abort();
     if (item.shortcut && (item.shortcut->vk < 1 || item.shortcut->vk > 254)) std::abort();
+    if (item.layout && (item.kind != LayoutKind::Menu || !item.children.empty() || depth == 0)) std::abort();
+    if (item.face && (*item.face & ~7u)) std::abort();
     (void)toolkit::layoutCaption(item);
     (void)toolkit::layoutShortcutText(item);
     for (const LayoutItem& child : item.children) {

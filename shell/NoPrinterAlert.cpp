@@ -1,13 +1,20 @@
 #include "shell/NoPrinterAlert.h"
 
 #include "framework/Globals.h"
+#include "framework/Startup.h"
 #include "platform/toolkit/Dialogs.h"
+#include "platform/toolkit/Instances.h"
+#include "platform/toolkit/Messages.h"
+
+namespace {
+constexpr int32_t kNoPrinterDialog = 11;
+constexpr int32_t kNativeDialogRun = 8192;
+}  // namespace
 
 int NoPrinterAlert() {
-    // One OK button with the exclamation icon.
-    constexpr int32_t kStyle = 0x30;
-    return UDLGMESSAGE(gClient, idApp,
-                       "No printer is currently selected. Use Print Setup to select a printer.\n\n"
-                       "If no printer is installed, please use Print Manager to install one.",
-                       "No Printer", kStyle);
+    const UId dialog = UDLGLOAD(gClient, idResFile, kNoPrinterDialog, idApp);
+    if (!dialog) return 0;
+    const intptr_t result = UWNDEXEC(gClient, dialog, idApp, 0, kNativeDialogRun);
+    UINSTDESTROY(gClient, dialog, 1);
+    return static_cast<int>(result);
 }

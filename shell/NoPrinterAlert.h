@@ -1,6 +1,7 @@
 // The alert shown when printing is asked for and there is no printer.
 #pragma once
 
-// Tells the user that no printer is selected, over the application, and
-// returns when the user closes the alert. Answers the button chosen.
+// Runs the program's "No Printer" dialog (native dialog 11) over the
+// application and returns when the user closes it. Answers the dialog's
+// result (1 for its OK button), or 0 when the dialog cannot be loaded.
 int NoPrinterAlert();

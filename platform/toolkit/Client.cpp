@@ -158,6 +158,7 @@ int UModInitBCCP(Client& c, int version, int flag) {
     (void)flag;
     int ok = toolkit::startComponentPublic(c, ucomp::Client, version);
     if (ok) c.module = toolkit::testing::moduleId();
+    if (ok) toolkit::watchForTimeout();
     return ok;
 }
 

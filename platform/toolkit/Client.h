@@ -118,6 +118,11 @@ void onStop(int16_t component, std::function<void()> release);
 // call must fail; the status has then been set.
 bool injectedFailure(Client& c, const char* call, int16_t component);
 
+// VELTRANE_TIMEOUT=S: after S seconds of wall time (a decimal number) the
+// process writes "timeout" to the transcript and ends with status 124,
+// whatever it is doing. Started once, with the client.
+void watchForTimeout();
+
 // Flushes transcripts and pending writes before the process ends.
 void onExitFlush(std::function<void()> flush);
 void flushAll();

@@ -1,4 +1,6 @@
-// Message boxes on QMessageBox, with scripted answers and the transcript.
+// Message boxes on QMessageBox, native dialogs from their resources, and
+// what drives a modal run besides the program: scripted answers and the
+// transcript.
 
 #include "platform/toolkit/Dialogs.h"
 
@@ -9,9 +11,15 @@
 #include <string>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/Layouts.h"
+#include "platform/toolkit/Messages.h"
+#include "platform/toolkit/Resources.h"
 #include "platform/toolkit/Script.h"
 #include "platform/toolkit/Transcript.h"
+#include "platform/toolkit/internal/ControlParts.h"
 #include "platform/toolkit/internal/Cp1252.h"
+#include "platform/toolkit/internal/InstanceTree.h"
+#include "platform/toolkit/internal/ModalRuns.h"
 
 namespace toolkit {
 namespace {
@@ -147,7 +155,124 @@ int messageBox(const char* text, const char* title, int32_t style) {
     return answer;
 }
 
+// ---------------------------------------------------------------------------
+// Modal runs
+
+ModalDriver::ModalDriver(UId window) : window_(window), id_(itemIdOf(window)) {
+    const int32_t id = id_;
+    if (auto answer = nextModalAnswer(ScriptKind::Dialog, [id](const ScriptAnswer& a) { return a.number == id; })) {
+        actions_ = answer->actions;
+        scripted_ = true;
+    }
+}
+
+namespace {
+
+std::string modifierNames(int32_t scriptMods) {
+    std::string out;
+    for (auto [bit, name] : {std::pair{kScriptCtrl, "Ctrl"}, std::pair{kScriptShift, "Shift"},
+                             std::pair{kScriptAlt, "Alt"}}) {
+        if (!(scriptMods & bit)) continue;
+        if (!out.empty()) out += '+';
+        out += name;
+    }
+    return out;
+}
+
+}  // namespace
+
+void ModalDriver::perform(const ScriptAction& a) {
+    const std::string id = std::to_string(id_), control = std::to_string(a.id);
+    std::string why;
+    bool done = true;
+    switch (a.kind) {
+    case ScriptAction::Kind::Text:
+        done = scriptText(window_, a.id, toCp1252(QString::fromUtf8(a.text.c_str())), why);
+        if (done) transcriptLine({"dialog-action", id, "text", control, a.text});
+        break;
+    case ScriptAction::Kind::Click:
+        done = scriptClick(window_, a.id, why);
+        if (done) transcriptLine({"dialog-action", id, "click", control});
+        break;
+    case ScriptAction::Kind::Check:
+        done = scriptCheck(window_, a.id, a.value != 0, why);
+        if (done) transcriptLine({"dialog-action", id, "check", control, std::to_string(a.value)});
+        break;
+    case ScriptAction::Kind::Select:
+        done = scriptSelect(window_, a.id, a.value, why);
+        if (done) transcriptLine({"dialog-action", id, "select", control, std::to_string(a.value)});
+        break;
+    case ScriptAction::Kind::Key: {
+        int32_t mods = 0;
+        if (a.value & kScriptShift) mods |= umod::Shift;
+        if (a.value & kScriptCtrl) mods |= umod::Ctrl;
+        if (a.value & kScriptAlt) mods |= umod::Alt;
+        scriptKey(window_, a.id, mods);
+        transcriptLine({"dialog-action", id, "key", control, modifierNames(a.value)});
+        break;
+    }
+    }
+    if (!done) {
+        std::fprintf(stderr, "Veltrane: script: dialog %d cannot take the action: %s\n", id_, why.c_str());
+        transcriptLine({"script-mismatch", "dialog", id, why});
+    }
+}
+
+IdleStep ModalDriver::idle() {
+    if (next_ < actions_.size()) {
+        perform(actions_[next_++]);
+        return IdleStep::Again;
+    }
+    if (!modalMustNotWait()) return IdleStep::Wait;
+    // No one can answer: the cancel button, else the default button, once;
+    // if that does not end the run, the run ends with 0.
+    if (!pressed_) {
+        pressed_ = true;
+        UId button = cancelButtonOf(window_);
+        pressedWhat_ = "cancel";
+        if (!button) {
+            button = defaultButtonOf(window_);
+            pressedWhat_ = "default";
+        }
+        if (button && pressButton(button)) return IdleStep::Again;
+    }
+    gaveUp_ = true;
+    Client quiet;
+    UWNDEXECEND(quiet, window_, 0);
+    return IdleStep::Stop;
+}
+
+void ModalDriver::finished(bool ended, intptr_t result) {
+    finished_ = true;
+    ended_ = ended;
+    result_ = result;
+}
+
+ModalDriver::~ModalDriver() {
+    for (size_t i = next_; i < actions_.size(); ++i) {
+        std::fprintf(stderr, "Veltrane: script: dialog %d ended before its action %zu\n", id_, i + 1);
+        transcriptLine({"script-unused", "dialog", std::to_string(id_), std::to_string(i + 1)});
+    }
+    const char* how = "failed";  // a failure left the run
+    if (finished_) {
+        if (!ended_) how = "abandoned";  // the application ended first
+        else if (gaveUp_) how = "unanswered";
+        else if (pressed_) how = pressedWhat_.c_str();
+        else if (!findInstance(window_)) how = "closed";
+        else how = scripted_ ? "script" : "answered";
+    }
+    transcriptLine({"dialog", std::to_string(id_), std::to_string(finished_ ? result_ : 0), how});
+}
+
 }  // namespace toolkit
+
+UId UDLGLOAD(Client& c, UId file, int32_t id, UId owner) {
+    toolkit::clearStatus(c);
+    if (!toolkit::requireStarted(c, ucomp::Dialogs)) return 0;
+    if (toolkit::injectedFailure(c, "UDLGLOAD", ucomp::Dialogs)) return 0;
+    if (!toolkit::checkResourceFile(c, file)) return 0;
+    return toolkit::loadNativeDialog(c, owner, id);
+}
 
 int UDLGMESSAGE(Client& c, UId owner, const char* text, const char* title, int32_t style) {
     (void)owner;  // every box is application-modal over the active window

@@ -20,6 +20,13 @@ enum : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No =
 // answers 0 and leaves 11266.
 int UDLGMESSAGE(Client& c, UId owner, const char* text, const char* title, int32_t style);
 
+// Loads a native dialog (resource 11: "No Printer") of the resource file
+// as a hidden dialog window under owner (0: the application). Run it with
+// UWNDEXEC(..., 8192): any of its push buttons ends the run with its id, and
+// its close box is its cancel button. Destroy it with UINSTDESTROY. 3073 when
+// there is no such dialog, 3075 for a bad resource file.
+UId UDLGLOAD(Client& c, UId file, int32_t id, UId owner);
+
 namespace toolkit {
 
 // The message-box service behind UDLGMESSAGE and the Windows MessageBox: the

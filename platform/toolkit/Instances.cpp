@@ -12,6 +12,7 @@
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Menus.h"
+#include "platform/toolkit/internal/ControlParts.h"
 #include "platform/toolkit/internal/InstanceTree.h"
 #include "platform/toolkit/internal/MessageQueue.h"
 
@@ -161,9 +162,11 @@ int32_t runChain(UId inst, UMsg& msg) {
     // The chain as it stands now: filters added while it runs wait for the
     // next message, and the entries stay alive even when a filter removes them.
     const std::vector<std::shared_ptr<FilterEntry>> chain = node->filters;
-    const int32_t type = msg.type;
+    NestedLevel level;
     for (const auto& entry : chain) {
-        if (entry->removed || !entry->rec.proc || !selects(entry->rec, type)) continue;
+        // Chosen by the message as the filters before left it: one may have
+        // rewritten its type.
+        if (entry->removed || !entry->rec.proc || !selects(entry->rec, msg.type)) continue;
         if (entry->rec.proc(&msg, entry->rec.user) == 0) return 0;
         node = findInstance(inst);
         if (!node || node->life == Instance::Life::Dead) return 0;
@@ -211,6 +214,7 @@ UId UINSTCREATE(Client& c, UId parent, const UInstRec* rec, const UFilterRec* fi
         toolkit::registerApplicationComponent();
         toolkit::registerWindowComponent();
         toolkit::registerMenuComponents();
+        toolkit::registerControlComponents();
     }
     auto maker = rec ? t.makers.find(rec->component) : t.makers.end();
     if (maker == t.makers.end()) {
@@ -246,6 +250,10 @@ UId UINSTCREATE(Client& c, UId parent, const UInstRec* rec, const UFilterRec* fi
     if (filter && filter->proc) {
         auto entry = std::make_shared<toolkit::FilterEntry>();
         entry->rec = *filter;
+        // The filter of a list or void made from records receives every
+        // message, whatever its record selects.
+        if (rec->component == ucomptype::List || rec->component == ucomptype::Void)
+            std::fill(std::begin(entry->rec.word), std::end(entry->rec.word), 0u);
         self.filters.push_back(std::move(entry));
     }
     t.nodes.emplace(self.id, std::move(node));
@@ -268,6 +276,11 @@ UId UINSTCREATE(Client& c, UId parent, const UInstRec* rec, const UFilterRec* fi
 bool UINSTDESTROY(Client& c, UId inst, int32_t flags) {
     (void)flags;
     if (!begin(c, "UINSTDESTROY")) return false;
+    return toolkit::destroyInstance(c, inst, nullptr);
+}
+
+namespace toolkit {
+bool destroyInstance(Client& c, UId inst, const std::function<bool(UId)>& tell) {
     Instance* node = toolkit::findInstance(inst);
     if (!node || node->life != Instance::Life::Alive) {
         toolkit::setStatus(c, ustatus::kInstBadId, kComp);
@@ -293,6 +306,10 @@ bool UINSTDESTROY(Client& c, UId inst, int32_t flags) {
     for (UId id : ids) {
         Instance* n = toolkit::findInstance(id);
         if (!n || n->life != Instance::Life::Dying) continue;
+        if (tell && !tell(id)) {
+            n->life = Instance::Life::Dead;
+            continue;
+        }
         UMsg msg;
         toolkit::fillMessage(msg, id, 1236, 0, 0, 0);
         struct MarkDead {
@@ -305,6 +322,7 @@ bool UINSTDESTROY(Client& c, UId inst, int32_t flags) {
     }
     return true;
 }
+}  // namespace toolkit
 
 intptr_t UINSTGETUSERDATA(Client& c, UId inst) {
     toolkit::clearStatus(c);

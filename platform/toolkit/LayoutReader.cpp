@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
 
@@ -23,6 +25,7 @@ enum Key : uint32_t {
     kMaxLength = 1u << 10, kColumns = 1u << 11, kColWidth = 1u << 12, kIcons = 1u << 13,
     kShortcut = 1u << 14, kBitmap = 1u << 15, kPattern = 1u << 16, kColour = 1u << 17,
     kFloating = 1u << 18, kVisible = 1u << 19, kChildren = 1u << 20, kUserData = 1u << 21,
+    kLayout = 1u << 22, kRgb = 1u << 23, kFace = 1u << 24,
 };
 
 struct KeyName {
@@ -36,6 +39,7 @@ constexpr KeyName kKeys[] = {
     {"colWidth", kColWidth}, {"icons", kIcons}, {"shortcut", kShortcut}, {"bitmap", kBitmap},
     {"pattern", kPattern}, {"colour", kColour}, {"floating", kFloating}, {"visible", kVisible},
     {"children", kChildren}, {"items", kChildren}, {"userData", kUserData},
+    {"layout", kLayout}, {"rgb", kRgb}, {"face", kFace},
 };
 
 // What each kind may hold: its keys, and the kinds of its children.
@@ -57,10 +61,10 @@ constexpr KindInfo kKinds[] = {
     {LayoutKind::Window, "window", kControl | kDefault | kCancel | kFloating | kChildren, Holds::Controls, false},
     {LayoutKind::Dialog, "dialog", kControl | kDefault | kCancel | kChildren, Holds::Controls, false},
     {LayoutKind::MenuBar, "menubar", kCommon | kChildren, Holds::Menus, false},
-    {LayoutKind::Menu, "menu", kMenuItem | kChildren, Holds::MenuElements, false},
-    {LayoutKind::Item, "item", kMenuItem | kShortcut | kColour, Holds::Nothing, false},
-    {LayoutKind::Check, "check", kMenuItem | kShortcut, Holds::Nothing, false},
-    {LayoutKind::Radio, "radio", kMenuItem | kShortcut, Holds::Nothing, false},
+    {LayoutKind::Menu, "menu", kMenuItem | kChildren | kLayout, Holds::MenuElements, false},
+    {LayoutKind::Item, "item", kMenuItem | kShortcut | kColour | kRgb | kFace, Holds::Nothing, false},
+    {LayoutKind::Check, "check", kMenuItem | kShortcut | kRgb | kFace, Holds::Nothing, false},
+    {LayoutKind::Radio, "radio", kMenuItem | kShortcut | kRgb | kFace, Holds::Nothing, false},
     {LayoutKind::Separator, "separator", kId | kKind, Holds::Nothing, false},
     {LayoutKind::Picture, "picture", kMenuItem | kBitmap, Holds::Nothing, false},
     {LayoutKind::Swatch, "swatch", kMenuItem | kPattern | kColour, Holds::Nothing, false},
@@ -135,6 +139,11 @@ public:
             seen |= key;
         }
 
+        if (o.contains(QLatin1String("layout"))) {
+            if (seen != (kKind | kLayout)) fail(here, "a menu given by \"layout\" holds nothing else");
+            out.layout = integer(o, "layout", here, 1, INT32_MAX);
+            return out;
+        }
         if (o.contains(QLatin1String("id"))) out.id = integer(o, "id", here, INT32_MIN, INT32_MAX);
         here = where + " (" + k->name + " " + std::to_string(out.id) + ")";
         out.userData = o.contains(QLatin1String("userData"))
@@ -176,6 +185,8 @@ public:
         if (o.contains(QLatin1String("bitmap"))) out.bitmap = integer(o, "bitmap", here, 1, 32767);
         if (o.contains(QLatin1String("pattern"))) out.pattern = integer(o, "pattern", here, 1, 36);
         if (o.contains(QLatin1String("colour"))) out.colour = integer(o, "colour", here, 1, 8);
+        if (o.contains(QLatin1String("rgb"))) out.rgb = rgb(o.value(QLatin1String("rgb")), here);
+        if (o.contains(QLatin1String("face"))) out.face = face(o.value(QLatin1String("face")), here);
         if (o.contains(QLatin1String("floating"))) out.floating = boolean(o, "floating", here);
         if (o.contains(QLatin1String("visible"))) out.visible = boolean(o, "visible", here);
 
@@ -306,6 +317,32 @@ private:
         return out;
     }
 
+    static std::array<uint8_t, 3> rgb(const QJsonValue& v, const std::string& where) {
+        if (!v.isArray() || v.toArray().size() != 3) fail(where, "\"rgb\" must be [red, green, blue]");
+        const QJsonArray a = v.toArray();
+        std::array<uint8_t, 3> out{};
+        for (int i = 0; i < 3; ++i) {
+            double d = number(a[i], where, "rgb");
+            if (d < 0 || d > 255) fail(where, "\"rgb\" takes bytes, 0 to 255");
+            out[static_cast<size_t>(i)] = static_cast<uint8_t>(d);
+        }
+        return out;
+    }
+
+    static uint32_t face(const QJsonValue& v, const std::string& where) {
+        if (!v.isArray()) fail(where, "\"face\" must be an array");
+        uint32_t out = 0;
+        for (const QJsonValue& f : v.toArray()) {
+            uint32_t bit = f == QJsonValue(QLatin1String("Bold"))        ? ulayoutface::Bold
+                           : f == QJsonValue(QLatin1String("Italic"))    ? ulayoutface::Italic
+                           : f == QJsonValue(QLatin1String("Underline")) ? ulayoutface::Underline
+                                                                         : uint32_t{0};
+            if (!bit) fail(where, "\"face\" takes \"Bold\", \"Italic\" and \"Underline\"");
+            out |= bit;
+        }
+        return out;
+    }
+
     static bool holdsPushButton(const LayoutItem& item, int32_t id) {
         for (const LayoutItem& child : item.children) {
             if (child.kind == LayoutKind::Button && child.id == id) return true;
@@ -317,6 +354,8 @@ private:
 
 struct Cache {
     std::map<int32_t, LayoutReadResult> layouts;
+    std::map<int32_t, LayoutReadResult> nativeDialogs;
+    std::vector<int32_t> reading;  // the layouts being read, outermost first
 };
 
 Cache& cache() {
@@ -360,6 +399,7 @@ LayoutReadResult readLayout(std::string_view source) {
         LayoutKind k = top.kind;
         if (k != LayoutKind::Window && k != LayoutKind::Dialog && k != LayoutKind::MenuBar && k != LayoutKind::Menu)
             Reader::fail("layout", std::string("a ") + layoutKindName(k) + " cannot stand alone");
+        if (top.layout) Reader::fail("layout", "a menu given by \"layout\" cannot stand alone");
         out.top = std::make_shared<const LayoutItem>(std::move(top));
     } catch (const Malformed& m) {
         out.status = ustatus::kInstLayout;
@@ -368,22 +408,93 @@ LayoutReadResult readLayout(std::string_view source) {
     return out;
 }
 
-const LayoutReadResult& layoutResource(int32_t id) {
-    auto& layouts = cache().layouts;
-    auto it = layouts.find(id);
-    if (it != layouts.end()) return it->second;
-    LayoutReadResult result;
-    std::string source;
-    if (!readResourceSource("layouts/" + std::to_string(id) + ".json", source)) {
-        result.status = ustatus::kResNotFound;
-        result.error = "layout " + std::to_string(id) + " not found";
-    } else {
-        result = readLayout(source);
-        if (result.status) result.error = "layout " + std::to_string(id) + ": " + result.error;
-    }
-    return layouts.emplace(id, std::move(result)).first->second;
+namespace {
+
+bool holdsIncludes(const LayoutItem& item) {
+    if (item.layout) return true;
+    return std::any_of(item.children.begin(), item.children.end(), holdsIncludes);
 }
 
-void forgetLayouts() { cache().layouts.clear(); }
+// Puts in place of each menu given by another layout that layout's menu;
+// false with the reason when one is missing, malformed, no menu, or leads
+// back to a layout being read.
+bool resolveIncludes(LayoutItem& item, std::string& error) {
+    for (LayoutItem& child : item.children) {
+        if (child.layout) {
+            const int32_t id = child.layout;
+            const auto& reading = cache().reading;
+            if (std::find(reading.begin(), reading.end(), id) != reading.end()) {
+                error = "the menu of layout " + std::to_string(id) + " leads back to itself";
+                return false;
+            }
+            const LayoutReadResult& included = layoutResource(id);
+            if (included.status) {
+                error = included.error.empty() ? "menu layout " + std::to_string(id) + " not found" : included.error;
+                return false;
+            }
+            if (included.top->kind != LayoutKind::Menu) {
+                error = "layout " + std::to_string(id) + " is not a menu";
+                return false;
+            }
+            child = *included.top;
+        } else if (!resolveIncludes(child, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+LayoutReadResult& cachedResource(std::map<int32_t, LayoutReadResult>& cached, const char* folder,
+                                 const char* what, int32_t id) {
+    auto it = cached.find(id);
+    if (it != cached.end()) return it->second;
+    LayoutReadResult result;
+    std::string source;
+    const std::string name = std::string(what) + " " + std::to_string(id);
+    if (!readResourceSource(std::string(folder) + "/" + std::to_string(id) + ".json", source)) {
+        result.status = ustatus::kResNotFound;
+        result.error = name + " not found";
+    } else {
+        result = readLayout(source);
+        if (result.status) {
+            result.error = name + ": " + result.error;
+        } else if (holdsIncludes(*result.top)) {
+            LayoutItem whole = *result.top;
+            std::string error;
+            cache().reading.push_back(id);
+            const bool resolved = resolveIncludes(whole, error);
+            cache().reading.pop_back();
+            if (resolved) {
+                result.top = std::make_shared<const LayoutItem>(std::move(whole));
+            } else {
+                result.status = ustatus::kInstLayout;
+                result.error = name + ": " + error;
+                result.top.reset();
+            }
+        }
+    }
+    // The map's nodes stay put: a layout read on the way (an included menu)
+    // leaves this one's place valid.
+    return cached.emplace(id, std::move(result)).first->second;
+}
+
+}  // namespace
+
+const LayoutReadResult& layoutResource(int32_t id) { return cachedResource(cache().layouts, "layouts", "layout", id); }
+
+const LayoutReadResult& nativeDialogResource(int32_t id) {
+    LayoutReadResult& result = cachedResource(cache().nativeDialogs, "native", "native dialog", id);
+    if (result.status == 0 && result.top->kind != LayoutKind::Dialog) {
+        result.status = ustatus::kInstLayout;
+        result.error = "native dialog " + std::to_string(id) + ": its top item must be a dialog";
+        result.top.reset();
+    }
+    return result;
+}
+
+void forgetLayouts() {
+    cache().layouts.clear();
+    cache().nativeDialogs.clear();
+}
 
 }  // namespace toolkit

@@ -21,6 +21,12 @@
 //   maxLength   edit fields; columns (1 or 2), colWidth, icons: lists
 //   shortcut    menu items: {"vk": 78, "mods": ["Ctrl", "Shift", "Alt"]}
 //   bitmap, pattern (1-36), colour (1-8)   picture, swatch and colour items
+//   rgb         menu items: [red, green, blue], the colour the item shows
+//   face        menu items: ["Bold", "Italic", "Underline"], drawn in the
+//               small menu font in that face ([] plain)
+//   layout      a menu written as a layout of its own: {"kind": "menu",
+//               "layout": 2001} stands for the menu of layout 2001 and holds
+//               nothing else
 //   floating    a window floating above the document windows (the palette)
 //   visible     created shown
 //   children / items   nested controls / menu elements
@@ -31,6 +37,7 @@
 // This header includes no Qt and is not seen by the program.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -54,6 +61,11 @@ const char* layoutKindName(LayoutKind kind);
 // Modifiers of a menu shortcut.
 namespace ulayoutmod {
 enum : uint32_t { Ctrl = 1, Shift = 2, Alt = 4 };
+}
+
+// Faces of a menu item's text.
+namespace ulayoutface {
+enum : uint32_t { Bold = 1, Italic = 2, Underline = 4 };
 }
 
 struct LayoutShortcut {
@@ -82,6 +94,9 @@ struct LayoutItem {
     int32_t bitmap = 0;
     int32_t pattern = 0;
     int32_t colour = 0;
+    std::optional<std::array<uint8_t, 3>> rgb;
+    std::optional<uint32_t> face;   // ulayoutface bits
+    int32_t layout = 0;             // a menu of another layout, not yet put in place
     bool floating = false;
     std::optional<bool> visible;    // absent: the component's default
     std::vector<LayoutItem> children;
@@ -97,12 +112,19 @@ struct LayoutReadResult {
     std::shared_ptr<const LayoutItem> top;  // set when status is 0
 };
 
-// Reads one layout source (UTF-8 JSON).
+// Reads one layout source (UTF-8 JSON); menus given by other layouts stay
+// references (their "layout" set, nothing below them).
 LayoutReadResult readLayout(std::string_view source);
 
-// The compiled-in layout of that id, read once per run: 3073 when there is
-// none, 5122 when it is malformed.
+// The compiled-in layout of that id, read once per run, with every menu
+// given by another layout put in place: 3073 when there is none, 5122 when it
+// (or a menu it takes from another layout) is malformed.
 const LayoutReadResult& layoutResource(int32_t id);
+
+// The native dialog of that id (native/<id>.json, in the layout schema; its
+// top item a dialog), read once per run: 3073 when there is none, 5122 when
+// it is malformed.
+const LayoutReadResult& nativeDialogResource(int32_t id);
 
 // Forgets the layouts read so far (their sources were replaced).
 void forgetLayouts();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/Resources.h"
 #include "platform/toolkit/Windows.h"
+#include "platform/toolkit/internal/ControlParts.h"
 #include "platform/toolkit/internal/InstanceTree.h"
 
 namespace toolkit {
@@ -29,6 +31,9 @@ constexpr int16_t kComp = ucomp::Instances;
 // Styles of layout windows that do not give their own.
 constexpr uint32_t kWindowStyle = 0x0000301E;
 constexpr uint32_t kDialogStyle = 0x00002006;
+
+// Set while a native dialog is built: its window is of that component.
+bool gBuildingNative = false;
 
 UId buildWindow(Client& c, UId parent, const LayoutItem& item) {
     UWndCreate create{};
@@ -42,8 +47,12 @@ UId buildWindow(Client& c, UId parent, const LayoutItem& item) {
     create.flags = item.flags;
     if (item.kind == LayoutKind::Dialog) create.flags |= ulayoutwnd::Dialog;
     if (item.floating) create.flags |= ulayoutwnd::Floating;
-    UInstRec rec{ucomptype::Window, item.userData, &create, static_cast<uint32_t>(item.id)};
-    return UINSTCREATE(c, parent, &rec, nullptr, 0);
+    UInstRec rec{gBuildingNative ? ucomptype::NativeDialog : ucomptype::Window, item.userData, &create,
+                 static_cast<uint32_t>(item.id)};
+    const UId window = UINSTCREATE(c, parent, &rec, nullptr, 0);
+    if (window && (item.defaultButton || item.cancelButton))
+        noteDialogButtons(window, item.defaultButton, item.cancelButton);
+    return window;
 }
 
 struct Registry {
@@ -52,6 +61,15 @@ struct Registry {
         {LayoutKind::Dialog, buildWindow},
         {LayoutKind::MenuBar, buildLayoutMenu},
         {LayoutKind::Menu, buildLayoutMenu},
+        {LayoutKind::Button, buildLayoutControl},
+        {LayoutKind::CheckBox, buildLayoutControl},
+        {LayoutKind::RadioButton, buildLayoutControl},
+        {LayoutKind::Group, buildLayoutControl},
+        {LayoutKind::Edit, buildLayoutControl},
+        {LayoutKind::Display, buildLayoutControl},
+        {LayoutKind::List, buildLayoutControl},
+        {LayoutKind::Void, buildLayoutControl},
+        {LayoutKind::Slider, buildLayoutControl},
     };
     std::map<LayoutKind, LayoutElementAdder> adders{
         {LayoutKind::MenuBar, addLayoutMenuElement},
@@ -136,9 +154,29 @@ public:
     }
 
     // The created message to every new instance, top down in layout order.
-    void announce(Notify how) {
-        for (const Built& b : built_)
+    // When a filter raises there, the new tree is taken down on the way out:
+    // the instances already told they were created are told they are
+    // destroyed, the others are freed unseen. (A filter raising once more on
+    // that destroy message would have no frame left to pass it to.)
+    void announce(UId top, Notify how) {
+        struct TakeDown {
+            UId top;
+            const std::vector<Built>& built;
+            size_t told = 0;
+            bool finished = false;
+            ~TakeDown() {
+                if (finished || !findInstance(top)) return;
+                std::set<UId> toldIds;
+                for (size_t i = 0; i < told && i < built.size(); ++i) toldIds.insert(built[i].inst);
+                Client quiet;
+                destroyInstance(quiet, top, [&](UId id) { return toldIds.count(id) != 0; });
+            }
+        } takeDown{top, built_};
+        for (const Built& b : built_) {
+            ++takeDown.told;
             if (findInstance(b.inst)) notify(how, b.inst, umsg::Created, 0, 0, 0);
+        }
+        takeDown.finished = true;
     }
 
 private:
@@ -167,6 +205,11 @@ void registerLayoutElementAdder(LayoutKind parentKind, LayoutElementAdder add) {
 
 namespace toolkit {
 
+namespace {
+UId buildTree(Client& c, UId parent, int32_t id, const LayoutReadResult& layout, const UFilterRec* filter,
+              Notify how);
+}  // namespace
+
 UId loadLayout(Client& c, UId parent, UId pack, const UFilterRec* filter, Notify how) {
     int32_t type = 0, id = 0;
     if (!toolkit::packContents(pack, type, id)) {
@@ -183,6 +226,26 @@ UId loadLayout(Client& c, UId parent, UId pack, const UFilterRec* filter, Notify
         if (layout.status == ustatus::kInstLayout) toolkit::report(layout.error);
         return 0;
     }
+    return toolkit::buildTree(c, parent, id, layout, filter, how);
+}
+
+UId loadNativeDialog(Client& c, UId parent, int32_t id) {
+    const LayoutReadResult& layout = nativeDialogResource(id);
+    if (layout.status != 0) {
+        setStatus(c, layout.status, ucomp::Dialogs);
+        if (layout.status == ustatus::kInstLayout) report(layout.error);
+        return 0;
+    }
+    gBuildingNative = true;
+    struct Done {
+        ~Done() { gBuildingNative = false; }
+    } done;
+    return buildTree(c, parent, id, layout, nullptr, Notify::Now);
+}
+
+namespace {
+UId buildTree(Client& c, UId parent, int32_t id, const LayoutReadResult& layout, const UFilterRec* filter,
+              Notify how) {
     if (parent == 0) parent = toolkit::applicationInstance();
     if (parent != 0 && !toolkit::findInstance(parent)) {
         toolkit::setStatus(c, ustatus::kInstBadId, ucomp::Instances);
@@ -204,7 +267,7 @@ UId loadLayout(Client& c, UId parent, UId pack, const UFilterRec* filter, Notify
         return 0;
     }
     loader.installFilters(top, filter);
-    loader.announce(how);
+    loader.announce(top, how);
     toolkit::clearStatus(c);
     if (!toolkit::findInstance(top)) {
         toolkit::setStatus(c, ustatus::kInstBadId, ucomp::Instances);
@@ -212,6 +275,7 @@ UId loadLayout(Client& c, UId parent, UId pack, const UFilterRec* filter, Notify
     }
     return top;
 }
+}  // namespace
 
 }  // namespace toolkit
 

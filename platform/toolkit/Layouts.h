@@ -32,6 +32,11 @@ enum class Notify;
 // nothing).
 UId loadLayout(Client& c, UId parent, UId pack, const UFilterRec* filter, Notify how);
 
+// Builds the native dialog of that id (a dialog window of component type
+// native dialog) under parent (0: the application); its created messages
+// are delivered now. 0 with the status set as UINSTLOAD sets it.
+UId loadNativeDialog(Client& c, UId parent, int32_t id);
+
 // Builds one item of a layout under parent and answers its instance (0 with
 // the status set when it cannot). The loader adds the item's filter and
 // builds its children afterwards. The components that show a kind of item

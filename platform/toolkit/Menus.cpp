@@ -7,11 +7,21 @@
 // menus up through the program; only the default processing of that message,
 // after the chain has run, opens the menu (QMenu::exec runs no program code).
 // An item chosen is queued as an action for the application.
+//
+// Items show their pictures: a bitmap of the program's resources for picture
+// items, the document pattern drawn from the pattern list (type 987, id 257)
+// for swatches, a colour patch beside the name of colour items, and the
+// small menu font in its own face for the Style menu's items.
 
 #include "platform/toolkit/Menus.h"
 
 #include <QAction>
 #include <QEvent>
+#include <QFont>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
@@ -20,10 +30,14 @@
 #include <QPointer>
 #include <QProxyStyle>
 #include <QShortcutEvent>
+#include <QStyleOptionMenuItem>
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,7 +46,9 @@
 #include "platform/toolkit/LayoutReader.h"
 #include "platform/toolkit/Layouts.h"
 #include "platform/toolkit/Messages.h"
+#include "platform/toolkit/Resources.h"
 #include "platform/toolkit/Script.h"
+#include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/internal/Cp1252.h"
 #include "platform/toolkit/internal/InstanceTree.h"
 #include "platform/toolkit/internal/MessageQueue.h"
@@ -55,7 +71,117 @@ struct Element {
     bool enabled = true;
     int32_t shortcutKey = 0;   // virtual key, 0 for none
     int32_t shortcutMods = 0;  // umod bits
+    int32_t bitmap = 0;        // picture items: the bitmap shown
+    int32_t pattern = 0;       // swatches: the document pattern shown, 1-36
+    std::optional<std::array<uint8_t, 3>> rgb;  // colour items: the colour shown
+    std::optional<uint32_t> face;               // ulayoutface bits of the small font
     QPointer<QAction> action;
+};
+
+// ---- pictures of items ----
+
+void warnOnce(const std::string& what) {
+    static std::set<std::string>* told = new std::set<std::string>;
+    if (told->insert(what).second) std::fprintf(stderr, "veltrane: %s\n", what.c_str());
+}
+
+QImage bitmapPicture(int32_t id) {
+    std::string source;
+    QImage image;
+    if (readResourceSource("bitmaps/" + std::to_string(id) + ".png", source))
+        image.loadFromData(reinterpret_cast<const uchar*>(source.data()), static_cast<int>(source.size()), "PNG");
+    if (image.isNull()) warnOnce("menu picture " + std::to_string(id) + " is missing");
+    return image;
+}
+
+// The eight rows of document pattern n (2-36), top first, the high bit the
+// leftmost pixel, read from the pattern list: 8 bytes a pattern from pattern
+// 2, each pair of rows stored exchanged. False when the list cannot be read
+// or is too short.
+bool patternRows(int32_t n, std::array<uint8_t, 8>& rows) {
+    Client c;
+    const UId file = URESOPENMODULE(c, testing::moduleId(), 1);
+    if (!file) return false;
+    bool read = false;
+    if (const UId list = URESLOAD(c, file, 0, urestype::PatternList, 257, 0)) {
+        const uint8_t* bytes = URESLOCK(c, list);
+        const size_t at = static_cast<size_t>(n - 2) * 8;
+        if (bytes && at + 8 <= URESGETSIZE(c, list)) {
+            for (size_t r = 0; r < 8; ++r) rows[r] = bytes[at + (r ^ 1)];
+            read = true;
+        }
+        URESUNLOCK(c, list);
+        URESRELEASE(c, list);
+    }
+    URESCLOSE(c, file, 0);
+    return read;
+}
+
+constexpr int kSwatchWidth = 24, kSwatchHeight = 16, kPatchSize = 16;
+
+// A framed swatch of the pattern, black on white. Pattern 1 (none) is an
+// empty frame crossed by a diagonal; an unreadable pattern an empty frame.
+QImage swatchPicture(int32_t pattern) {
+    QImage image(kSwatchWidth, kSwatchHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    std::array<uint8_t, 8> rows{};
+    if (pattern >= 2) {
+        if (patternRows(pattern, rows)) {
+            for (int y = 1; y < kSwatchHeight - 1; ++y) {
+                const uint8_t row = rows[static_cast<size_t>((y - 1) % 8)];
+                for (int x = 1; x < kSwatchWidth - 1; ++x)
+                    if (row & (0x80 >> ((x - 1) % 8))) image.setPixel(x, y, qRgb(0, 0, 0));
+            }
+        } else {
+            warnOnce("the pattern list (type 987, id 257) cannot be read: pattern swatches are shown empty");
+        }
+    }
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, kSwatchWidth - 1, kSwatchHeight - 1);
+    if (pattern == 1) p.drawLine(1, kSwatchHeight - 2, kSwatchWidth - 2, 1);
+    return image;
+}
+
+QImage colourPatch(const std::array<uint8_t, 3>& rgb) {
+    QImage image(kPatchSize, kPatchSize, QImage::Format_RGB32);
+    image.fill(qRgb(rgb[0], rgb[1], rgb[2]));
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    p.drawRect(0, 0, kPatchSize - 1, kPatchSize - 1);
+    return image;
+}
+
+QImage pictureOf(const Element& e) {
+    if (e.kind == umenukind::Picture && e.bitmap) return bitmapPicture(e.bitmap);
+    if (e.kind == umenukind::Swatch && e.pattern) return swatchPicture(e.pattern);
+    if (e.rgb) return colourPatch(*e.rgb);
+    return QImage();
+}
+
+// A menu whose radio items show radio marks. The marks are only drawn: the
+// items' check states stay the program's, never exchanged by Qt.
+class ItemMenu : public QMenu {
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override {
+        QMenu::initStyleOption(option, action);
+        if (action && action->property(kRadioProperty).toBool())
+            option->checkType = QStyleOptionMenuItem::Exclusive;
+    }
+
+public:
+    static constexpr const char* kRadioProperty = "veltraneRadio";
+};
+
+// Menus show their pictures at full size: the icon extent grows to the
+// largest picture of the menu.
+class PictureStyle : public QProxyStyle {
+public:
+    int extent = 16;
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+        if (metric == PM_SmallIconSize) return std::max(extent, QProxyStyle::pixelMetric(metric, option, widget));
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
 };
 
 // The mnemonic of a caption: the character after a single '&', 0 for none.
@@ -86,7 +212,7 @@ public:
                     qtBar_->setStyle(style);
                 }
         } else {
-            qtMenu_ = new QMenu;
+            qtMenu_ = new ItemMenu;
             qtMenu_->setTitle(fromCp1252(caption_.c_str()));
         }
         holdBack_.part = this;
@@ -97,6 +223,21 @@ public:
 
     bool isBar() const { return bar_; }
     QMenu* qtMenu() const { return qtMenu_; }
+
+    void retitle(const std::string& caption) {
+        caption_ = caption;
+        if (qtMenu_) qtMenu_->setTitle(fromCp1252(caption_.c_str()));
+    }
+
+    // Enables or greys an item; answers its state before (0 enabled, 1
+    // greyed).
+    int32_t setEnabled(size_t position, bool enable) {
+        Element& e = items[position];
+        const int32_t before = e.enabled ? 0 : 1;
+        e.enabled = enable;
+        show(e);
+        return before;
+    }
 
     bool validPosition(intptr_t position) const {
         return position >= 0 && position < static_cast<intptr_t>(items.size());
@@ -115,6 +256,7 @@ public:
             return false;
         }
         auto at = items.insert(items.begin() + position, std::move(e));
+        if (current >= position) ++current;
         makeAction(*at, position);
         return true;
     }
@@ -129,11 +271,19 @@ public:
                 show(e);
             }
             return true;
-        case 1246:
+        case 1246: {
             if (!item(c, msg.p1, result)) return true;
-            items[msg.p1].text = msg.p2 ? reinterpret_cast<const char*>(msg.p2) : "";
-            show(items[msg.p1]);
+            Element& e = items[msg.p1];
+            std::string text = msg.p2 ? reinterpret_cast<const char*>(msg.p2) : "";
+            // A new caption keeps the shown shortcut, which its key still has.
+            const size_t tab = e.text.find('\t');
+            if (text.find('\t') == std::string::npos && tab != std::string::npos) text += e.text.substr(tab);
+            e.text = std::move(text);
+            if (e.kind == umenukind::Submenu)
+                if (MenuPart* sub = menuPart(e.submenu)) sub->retitle(e.text);
+            show(e);
             return true;
+        }
         case 1257: {
             const auto* in = reinterpret_cast<const UMenuItem*>(msg.p2);
             if (!in) {
@@ -211,6 +361,8 @@ public:
         }
     }
 
+    uint32_t native(const Instance& self) const override { return self.id; }
+
     void release() override {
         for (Element& e : items)
             if (e.kind != umenukind::Submenu) delete e.action.data();
@@ -225,6 +377,9 @@ public:
         for (size_t i = 0; i < items.size(); ++i) {
             if (items[i].action != action) continue;
             current = static_cast<int32_t>(i);
+            // Qt toggled a checkable item as it was triggered; its mark is
+            // the program's to change.
+            show(items[i]);
             if (UId app = applicationInstance())
                 queueMessage(MsgSource::Input, app, 1231, 0, items[i].command, static_cast<intptr_t>(i));
             return;
@@ -293,13 +448,38 @@ private:
         } else {
             action = new QAction(host);
             if (e.kind == umenukind::Separator) action->setSeparator(true);
+            if (e.kind == umenukind::Radio || e.kind == umenukind::Swatch)
+                action->setProperty(ItemMenu::kRadioProperty, true);
             QObject::connect(action, &QAction::triggered, host, [self = self_, action] {
                 if (MenuPart* p = menuPart(self)) p->chosen(action);
             });
+            const QImage picture = pictureOf(e);
+            if (!picture.isNull()) {
+                fitPictures(std::max(picture.width(), picture.height()));
+                action->setIcon(QIcon(QPixmap::fromImage(picture)));
+            }
+            if (e.face) {
+                QFont font = host->font();
+                font.setPointSize(9);
+                font.setBold(*e.face & ulayoutface::Bold);
+                font.setItalic(*e.face & ulayoutface::Italic);
+                font.setUnderline(*e.face & ulayoutface::Underline);
+                action->setFont(font);
+            }
         }
         host->insertAction(before, action);
         e.action = action;
         show(e);
+    }
+
+    void fitPictures(int extent) {
+        if (!qtMenu_ || extent <= 16) return;
+        if (!pictureStyle_) {
+            pictureStyle_ = new PictureStyle;
+            pictureStyle_->setParent(qtMenu_);
+            qtMenu_->setStyle(pictureStyle_);
+        }
+        pictureStyle_->extent = std::max(pictureStyle_->extent, extent);
     }
 
     void show(Element& e) {
@@ -334,6 +514,7 @@ private:
     std::string caption_;
     QPointer<QMenuBar> qtBar_;
     QPointer<QMenu> qtMenu_;
+    QPointer<PictureStyle> pictureStyle_;
     HoldBack holdBack_;
 };
 
@@ -399,6 +580,10 @@ bool addLayoutMenuElement(Client& c, UId parent, const LayoutItem& item, UId chi
     e.command = item.id;
     e.text = item.text;
     e.submenu = child;
+    e.bitmap = item.bitmap;
+    e.pattern = item.pattern;
+    e.rgb = item.rgb;
+    e.face = item.face;
     if (item.shortcut) {
         e.shortcutKey = item.shortcut->vk;
         if (item.shortcut->mods & ulayoutmod::Ctrl) e.shortcutMods |= umod::Ctrl;
@@ -410,17 +595,22 @@ bool addLayoutMenuElement(Client& c, UId parent, const LayoutItem& item, UId chi
 
 namespace {
 
+struct ShortcutItem {
+    UId owner = 0;
+    size_t position = 0;
+    bool usable = false;  // the item and every menu above it enabled
+};
+
 // The first item, depth first below menu, whose shortcut is (vk, mods).
-bool findShortcut(UId menu, int32_t vk, int32_t mods, UId& owner, size_t& position) {
+bool findShortcut(UId menu, int32_t vk, int32_t mods, bool reachable, ShortcutItem& found) {
     MenuPart* m = menuPart(menu);
     if (!m) return false;
     for (size_t i = 0; i < m->items.size(); ++i) {
         const Element& e = m->items[i];
         if (e.kind == umenukind::Submenu) {
-            if (findShortcut(e.submenu, vk, mods, owner, position)) return true;
+            if (findShortcut(e.submenu, vk, mods, reachable && e.enabled, found)) return true;
         } else if (e.shortcutKey && e.shortcutKey == vk && e.shortcutMods == mods) {
-            owner = menu;
-            position = i;
+            found = ShortcutItem{menu, i, reachable && e.enabled};
             return true;
         }
     }
@@ -439,16 +629,19 @@ bool mapMenuKey(const UMsg& msg) {
     const int32_t vk = static_cast<int32_t>(msg.p2);
     const int32_t mods = static_cast<int32_t>(msg.p0) & (umod::Alt | umod::Ctrl | umod::Shift);
 
-    UId owner = 0;
-    size_t position = 0;
-    if (findShortcut(bar, vk, mods, owner, position)) {
+    ShortcutItem found;
+    if (findShortcut(bar, vk, mods, true, found)) {
         // The menus are set up as if the item's menu were opening; the
-        // set-up decides whether the item may act.
-        notify(Notify::Now, bar, 1224, 0, 1, owner);
-        MenuPart* m = menuPart(owner);
-        if (m && position < m->items.size() && m->items[position].enabled && m->items[position].shortcutKey == vk) {
-            m->current = static_cast<int32_t>(position);
-            queueMessage(MsgSource::Input, app, 1231, 0, m->items[position].command, static_cast<intptr_t>(position));
+        // set-up decides whether the item may act: it, and every menu that
+        // leads to it, must be enabled then. The set-up may have changed the
+        // menus, so the item is looked for again.
+        notify(Notify::Now, bar, 1224, 0, 1, found.owner);
+        ShortcutItem now;
+        if (menuPart(bar) && findShortcut(bar, vk, mods, true, now) && now.usable) {
+            MenuPart* m = menuPart(now.owner);
+            m->current = static_cast<int32_t>(now.position);
+            queueMessage(MsgSource::Input, app, 1231, 0, m->items[now.position].command,
+                         static_cast<intptr_t>(now.position));
         }
         return true;
     }
@@ -461,6 +654,38 @@ bool mapMenuKey(const UMsg& msg) {
         }
     }
     return false;
+}
+
+namespace {
+
+// Windows' search by command: the menu's own items, then its submenus'.
+bool findByCommand(UId menu, int32_t command, MenuPart*& holder, size_t& position) {
+    MenuPart* m = menuPart(menu);
+    if (!m) return false;
+    for (size_t i = 0; i < m->items.size(); ++i) {
+        if (m->items[i].kind != umenukind::Submenu && m->items[i].command == command) {
+            holder = m;
+            position = i;
+            return true;
+        }
+    }
+    for (const Element& e : m->items)
+        if (e.kind == umenukind::Submenu && findByCommand(e.submenu, command, holder, position)) return true;
+    return false;
+}
+
+}  // namespace
+
+int32_t enableMenuItem(UId menu, uint32_t item, bool byPosition, bool enable) {
+    MenuPart* holder = menuPart(menu);
+    if (!holder) return -1;
+    size_t position = item;
+    if (byPosition) {
+        if (!holder->validPosition(static_cast<intptr_t>(item))) return -1;
+    } else if (!findByCommand(menu, static_cast<int32_t>(item), holder, position)) {
+        return -1;
+    }
+    return holder->setEnabled(position, enable);
 }
 
 void loadApplicationMenuBar(UId app, UId pack) {
@@ -529,6 +754,17 @@ uint32_t UMENUGETITEMFLAGS(Client& c, UId menu, int32_t position) {
     if (e.kind == umenukind::Radio) flags |= umenuflag::Radio;
     if (e.kind == umenukind::Submenu) flags |= umenuflag::Submenu;
     return flags;
+}
+
+UId UMENUGETSUBMENU(Client& c, UId menu, int32_t position) {
+    toolkit::MenuPart* m = toolkit::requireMenu(c, menu);
+    if (!m) return 0;
+    if (!m->validPosition(position)) {
+        toolkit::setStatus(c, ustatus::kMenuBadPos, toolkit::kComp);
+        return 0;
+    }
+    const toolkit::Element& e = m->items[static_cast<size_t>(position)];
+    return e.kind == umenukind::Submenu ? e.submenu : 0;
 }
 
 int32_t UMENUFINDITEM(Client& c, UId menu, int32_t command) {

@@ -7,18 +7,24 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/Controls.h"
 #include "platform/toolkit/Menus.h"
 #include "platform/toolkit/Script.h"
 #include "platform/toolkit/TestSeams.h"
+#include "platform/toolkit/Transcript.h"
+#include "platform/toolkit/internal/ControlParts.h"
 #include "platform/toolkit/internal/InstanceTree.h"
 #include "platform/toolkit/internal/MessageQueue.h"
+#include "platform/toolkit/internal/ModalRuns.h"
 #include "platform/windows/User.h"
 
 namespace toolkit {
@@ -26,22 +32,44 @@ namespace {
 
 constexpr int16_t kComp = ucomp::Messages;
 
+// The text or record a queued message carries (p2 of 1246, 1256 and 1257),
+// copied when it is queued: the program's own pointer need live only for the
+// call, and a later change (a new title) cannot free what is still waiting.
+struct Payload {
+    std::string text, text2;
+    UListItem row{};
+    UMenuItem item{};
+};
+
 struct Queued {
     MsgSource source;
     UMsg msg;
+    std::shared_ptr<const Payload> payload;
+};
+
+// What one loop level holds for the message it handed out last, until it
+// fetches its next one: the draw's graf and the queued message's copies.
+struct Delivery {
+    bool hasDraw = false;
+    DrawSlot draw;
+    std::shared_ptr<const Payload> payload;
 };
 
 struct Run {
     UId window = 0;
+    int32_t option = 0;
     bool ended = false;
     intptr_t result = 0;
 };
 
+// Option 8192: a native dialog, ended by any push button with its id.
+constexpr int32_t kNativeDialogRun = 8192;
+
 struct MsgState {
     std::deque<Queued> queue;
     std::deque<DrawSlot> pendingDraws;
-    bool hasCurrentDraw = false;
-    DrawSlot currentDraw;
+    std::vector<Delivery> deliveries;  // by level
+    int level = 0;
     uint32_t manualClock = 0;
     int32_t timerPeriod = 0;
     uint32_t lastTimer = 0;
@@ -83,11 +111,51 @@ bool exitWhenIdle() {
 
 bool isMousePress(int32_t type) { return type == 1241 || type == 1242; }
 
-void closeCurrentDraw() {
-    MsgState& s = ms();
-    if (!s.hasCurrentDraw) return;
-    s.hasCurrentDraw = false;
-    endDraw(s.currentDraw);
+Delivery& delivery(size_t level) {
+    auto& d = ms().deliveries;
+    if (d.size() <= level) d.resize(level + 1);
+    return d[level];
+}
+
+void endDeliveredDraw(size_t level) {
+    Delivery& d = delivery(level);
+    if (!d.hasDraw) return;
+    d.hasDraw = false;
+    endDraw(d.draw);
+}
+
+// Lets go of what this level's last message held.
+void releaseDelivery(size_t level) {
+    endDeliveredDraw(level);
+    delivery(level).payload.reset();
+}
+
+std::shared_ptr<const Payload> copyPayload(UMsg& msg) {
+    if (!msg.p2) return nullptr;
+    auto copy = std::make_shared<Payload>();
+    switch (msg.type) {
+    case umsg::SetText:
+        copy->text = reinterpret_cast<const char*>(msg.p2);
+        msg.p2 = reinterpret_cast<intptr_t>(copy->text.c_str());
+        break;
+    case umsg::InsertRow: {
+        const auto* in = reinterpret_cast<const UListItem*>(msg.p2);
+        copy->row = *in;
+        if (in->text) copy->row.text = (copy->text = in->text).c_str();
+        if (in->text2) copy->row.text2 = (copy->text2 = in->text2).c_str();
+        msg.p2 = reinterpret_cast<intptr_t>(&copy->row);
+        break;
+    }
+    case umsg::InsertItem: {
+        const auto* in = reinterpret_cast<const UMenuItem*>(msg.p2);
+        copy->item = *in;
+        if (in->text) copy->item.text = (copy->text = in->text).c_str();
+        msg.p2 = reinterpret_cast<intptr_t>(&copy->item);
+        break;
+    }
+    default: return nullptr;
+    }
+    return copy;
 }
 
 bool timerDue(uint32_t now) {
@@ -97,7 +165,7 @@ bool timerDue(uint32_t now) {
 
 // Takes the first queued message that may be had; performs posted requests on
 // the way. Answers false when there is none.
-bool takeQueued(UMsg& out, UId only) {
+bool takeQueued(UMsg& out, std::shared_ptr<const Payload>& payload, UId only) {
     MsgState& s = ms();
     for (;;) {
         auto it = s.queue.begin();
@@ -117,26 +185,51 @@ bool takeQueued(UMsg& out, UId only) {
             if (node->part->perform(c, *node, q.msg, result, Notify::Queued)) continue;
         }
         out = q.msg;
+        payload = std::move(q.payload);
         return true;
     }
 }
 
-bool nextMessage(UMsg& out, UId only, bool wait) {
+// The idle exit (VELTRANE_EXIT_WHEN_IDLE): once no modal run is active and
+// no script line is left that a later interaction could take, the
+// application is closed, once. When it is still there at the next idle
+// moment, the close was refused: the program ends with status 3.
+// Answers true when it queued the close.
+bool idleExit() {
     MsgState& s = ms();
-    closeCurrentDraw();
+    const UId app = applicationInstance();
+    if (!app || !exitWhenIdle() || modalRunActive()) return false;
+    if (s.exitPosted) {
+        transcriptLine({"exit-refused"});
+        std::fprintf(stderr, "Veltrane: the application did not close when the run was over\n");
+        flushAll();
+        testing::exitProcess(3);
+    }
+    dropUnusableScriptLines();
+    if (scriptActive() && !scriptUsedUp()) return false;
+    s.exitPosted = true;
+    queueMessage(MsgSource::Posted, app, 1233, 0, 0, 0);
+    return true;
+}
+
+bool nextMessage(UMsg& out, UId only, bool wait, const std::function<IdleStep()>* idle = nullptr) {
+    MsgState& s = ms();
+    const size_t level = static_cast<size_t>(s.level);
+    releaseDelivery(level);
     for (;;) {
         if (s.loopEnded) return false;
         pumpPlatformEvents(false, 0);
-        if (takeQueued(out, only)) return true;
+        if (takeQueued(out, delivery(level).payload, only)) return true;
 
         auto draw = std::find_if(s.pendingDraws.begin(), s.pendingDraws.end(),
                                  [&](const DrawSlot& d) { return only == 0 || d.inst == only; });
         if (draw != s.pendingDraws.end()) {
-            s.currentDraw = *draw;
-            s.hasCurrentDraw = true;
+            Delivery& d = delivery(level);
+            d.draw = *draw;
+            d.hasDraw = true;
             s.pendingDraws.erase(draw);
-            fillMessage(out, s.currentDraw.inst, 1237, 0, static_cast<intptr_t>(s.currentDraw.graf),
-                        reinterpret_cast<intptr_t>(&s.currentDraw.rec));
+            fillMessage(out, d.draw.inst, 1237, 0, static_cast<intptr_t>(d.draw.graf),
+                        reinterpret_cast<intptr_t>(&d.draw.rec));
             return true;
         }
         std::vector<DrawSlot> draws;
@@ -154,11 +247,12 @@ bool nextMessage(UMsg& out, UId only, bool wait) {
         }
 
         // Idle.
-        if (app && exitWhenIdle() && !s.exitPosted && (!scriptActive() || scriptUsedUp())) {
-            s.exitPosted = true;
-            queueMessage(MsgSource::Posted, app, 1233, 0, 0, 0);
-            continue;
+        if (idle && *idle) {
+            const IdleStep step = (*idle)();
+            if (step == IdleStep::Again) continue;
+            if (step == IdleStep::Stop) return false;
         }
+        if (idleExit()) continue;
         ClockMode mode = clockMode();
         if (mode.step > 0 && s.timerPeriod > 0) {
             s.manualClock += mode.step;
@@ -183,20 +277,25 @@ bool begin(Client& c, const char* call) {
 }  // namespace
 
 void queueMessage(MsgSource source, UId inst, int32_t type, intptr_t p0, intptr_t p1, intptr_t p2) {
-    Queued q{source, {}};
+    Queued q{source, {}, nullptr};
     fillMessage(q.msg, inst, type, p0, p1, p2);
-    ms().queue.push_back(q);
+    q.payload = copyPayload(q.msg);
+    ms().queue.push_back(std::move(q));
 }
 
+NestedLevel::NestedLevel() { ++ms().level; }
+NestedLevel::~NestedLevel() { --ms().level; }
+
 void queueMouseMove(UId inst, int32_t type, intptr_t p0, intptr_t p1, intptr_t p2) {
+    // Only the very last message may be replaced: anything queued after the
+    // pending move (a click in another window included) keeps its place.
     auto& queue = ms().queue;
-    for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
-        if (it->msg.inst != inst) continue;
-        if (it->msg.type == type && it->source == MsgSource::Input) {
-            fillMessage(it->msg, inst, type, p0, p1, p2);
+    if (!queue.empty()) {
+        Queued& last = queue.back();
+        if (last.msg.inst == inst && last.msg.type == type && last.source == MsgSource::Input) {
+            fillMessage(last.msg, inst, type, p0, p1, p2);
             return;
         }
-        break;
     }
     queueMessage(MsgSource::Input, inst, type, p0, p1, p2);
 }
@@ -216,6 +315,11 @@ bool deliver(UMsg& msg) {
     if (runChain(inst, msg) == 0) return false;
     Instance* node = findInstance(inst);
     if (!node || node->life != Instance::Life::Alive) return false;
+    if (const UId up = node->part ? node->part->bubblesTo(*node, msg) : 0) {
+        if (runChain(up, msg) == 0) return false;
+        node = findInstance(inst);
+        if (!node || node->life != Instance::Life::Alive) return false;
+    }
     if (node->part) node->part->defaultProcessing(*node, msg);
     return true;
 }
@@ -246,6 +350,15 @@ void startApplicationLoop() {
 
 UId focusInstance() { return ms().focus; }
 
+void moveFocus(UId inst) {
+    MsgState& s = ms();
+    if (s.focus == inst) return;
+    const UId old = s.focus;
+    s.focus = inst;
+    if (old) queueMessage(MsgSource::Notification, old, 1227, 0, 0, 0);
+    if (inst) queueMessage(MsgSource::Notification, inst, 1227, 0, 1, 0);
+}
+
 void forgetInstance(UId inst) {
     MsgState& s = ms();
     if (s.focus == inst) s.focus = 0;
@@ -260,7 +373,9 @@ void forgetInstance(UId inst) {
             ++it;
         }
     }
-    if (s.hasCurrentDraw && s.currentDraw.inst == inst) closeCurrentDraw();
+    for (size_t level = 0; level < s.deliveries.size(); ++level) {
+        if (s.deliveries[level].hasDraw && s.deliveries[level].draw.inst == inst) endDeliveredDraw(level);
+    }
     // A run whose window is gone can never be ended by the program.
     for (Run* run : s.runs) {
         if (run->window == inst) run->ended = true;
@@ -270,6 +385,26 @@ void forgetInstance(UId inst) {
 bool modalRunActive() {
     for (Run* run : ms().runs) {
         if (!run->ended) return true;
+    }
+    return false;
+}
+
+bool endNativeRun(UId button) {
+    auto& runs = ms().runs;
+    for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+        Run* run = *it;
+        if (run->ended) continue;
+        if (!(run->option & kNativeDialogRun)) return false;
+        for (UId at = button; at != 0;) {
+            if (at == run->window) {
+                run->ended = true;
+                run->result = itemIdOf(button);
+                return true;
+            }
+            Instance* node = findInstance(at);
+            at = node ? node->parent : 0;
+        }
+        return false;
     }
     return false;
 }
@@ -311,11 +446,17 @@ int32_t UMSGDISPATCH(Client& c, UMsg* msg) {
     toolkit::MsgState& s = toolkit::ms();
     // The draw message's graf lives until its dispatch is over, however it ends.
     struct EndDraw {
-        bool on;
+        size_t level;
         ~EndDraw() {
-            if (on) toolkit::closeCurrentDraw();
+            if (level != SIZE_MAX) toolkit::endDeliveredDraw(level);
         }
-    } endDraw{s.hasCurrentDraw && msg->type == 1237 && msg->p1 == static_cast<intptr_t>(s.currentDraw.graf)};
+    } endDraw{SIZE_MAX};
+    if (msg->type == 1237) {
+        for (size_t level = 0; level < s.deliveries.size(); ++level) {
+            const toolkit::Delivery& d = s.deliveries[level];
+            if (d.hasDraw && msg->p1 == static_cast<intptr_t>(d.draw.graf)) endDraw.level = level;
+        }
+    }
     if (!toolkit::requireInstance(c, msg->inst, toolkit::kComp)) return 0;
     return toolkit::deliver(*msg) ? 1 : 0;
 }
@@ -352,13 +493,7 @@ bool UMSGSETFOCUS(Client& c, UId inst) {
         toolkit::setStatus(c, ustatus::kInstBadId, toolkit::kComp);
         return false;
     }
-    toolkit::MsgState& s = toolkit::ms();
-    if (s.focus != inst) {
-        UId old = s.focus;
-        s.focus = inst;
-        if (old) toolkit::queueMessage(toolkit::MsgSource::Notification, old, 1227, 0, 0, 0);
-        toolkit::queueMessage(toolkit::MsgSource::Notification, inst, 1227, 0, 1, 0);
-    }
+    toolkit::moveFocus(inst);
     if (node->part) node->part->takeFocus();
     return true;
 }
@@ -389,7 +524,6 @@ intptr_t _UMSGPROCUREPARAMS(Client& c, const UMsg* msg, int32_t n) {
 intptr_t UWNDEXEC(Client& c, UId window, UId owner, int32_t reserved, int32_t option) {
     (void)owner;
     (void)reserved;
-    (void)option;
     if (!toolkit::begin(c, "UWNDEXEC")) return 0;
     Instance* node = toolkit::requireInstance(c, window, toolkit::kComp);
     if (!node || node->life != Instance::Life::Alive) {
@@ -405,28 +539,37 @@ intptr_t UWNDEXEC(Client& c, UId window, UId owner, int32_t reserved, int32_t op
     }
     toolkit::Run run;
     run.window = window;
+    run.option = option;
     s.runs.push_back(&run);
-    // However the run ends (a failure raised by a filter included), it is
-    // taken off the list of runs.
+    // The run fetches its messages at a level of its own. However it ends (a
+    // failure raised by a filter included), it lets go of what its last
+    // message held and is taken off the list of runs.
+    toolkit::NestedLevel level;
     struct PopRun {
         toolkit::Run* run;
         ~PopRun() {
-            auto& runs = toolkit::ms().runs;
-            runs.erase(std::remove(runs.begin(), runs.end(), run), runs.end());
+            toolkit::MsgState& s = toolkit::ms();
+            toolkit::releaseDelivery(static_cast<size_t>(s.level));
+            s.runs.erase(std::remove(s.runs.begin(), s.runs.end(), run), s.runs.end());
         }
     } pop{&run};
+    // The script's line for the window is taken as the run starts; its
+    // actions are played when nothing else is left to deliver.
+    toolkit::ModalDriver driver(window);
 
     UMsg show;
     toolkit::fillMessage(show, window, 1230, 0, 1, 1);
     intptr_t ignored = 0;
     if (node->part) node->part->perform(c, *node, show, ignored, toolkit::Notify::Now);
 
+    const std::function<toolkit::IdleStep()> idle = [&driver] { return driver.idle(); };
     while (!run.ended) {
         UMsg msg;
-        if (!toolkit::nextMessage(msg, 0, true)) break;
+        if (!toolkit::nextMessage(msg, 0, true, &idle)) break;
         Client dispatch;
         UMSGDISPATCH(dispatch, &msg);
     }
+    driver.finished(run.ended, run.result);
     toolkit::clearStatus(c);
     return run.result;
 }

@@ -32,9 +32,15 @@ enum : int32_t {
     Clipboard = 1248,
     SessionEnd = 1249,
     Timer = 1250,
+    InsertRow = 1256,
+    InsertItem = 1257,
     Scroll = 1268,
     ScrollV = 1269,
+    Selected = 1270,
+    Click = 1275,
+    KeyApplied = 1279,
     GetText = 1321,
+    FindRow = 1323,
     GetState = 1324,
 };
 }

@@ -438,6 +438,23 @@ std::optional<ScriptAnswer> takeScriptAnswer(ScriptKind kind,
     return std::nullopt;
 }
 
+void dropUnusableScriptLines() {
+    if (!scriptActive()) return;
+    const char* printTo = std::getenv("VELTRANE_PRINT_TO");
+    if (!printTo || !*printTo) return;
+    auto& answers = loaded().answers;
+    for (auto it = answers.begin(); it != answers.end();) {
+        if (it->kind == ScriptKind::Print || it->kind == ScriptKind::PageSetup || it->kind == ScriptKind::Device) {
+            std::fprintf(stderr, "Veltrane: script line %d (%s) is not used: VELTRANE_PRINT_TO shows no such dialog\n",
+                         it->line, scriptKindName(it->kind));
+            transcriptLine({"script-unused", scriptKindName(it->kind), std::to_string(it->line)});
+            it = answers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 bool headlessRun() {
     QString platform;
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) platform = QGuiApplication::platformName();

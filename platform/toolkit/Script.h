@@ -81,6 +81,11 @@ bool scriptUsedUp();
 std::optional<ScriptAnswer> takeScriptAnswer(ScriptKind kind,
                                              const std::function<bool(const ScriptAnswer&)>& accept = {});
 
+// Drops the lines that the settings make unusable, each written to the
+// transcript as script-unused with its kind and line number: print, page
+// setup and device lines under VELTRANE_PRINT_TO, whose dialogs never show.
+void dropUnusableScriptLines();
+
 // True in a run on Qt's offscreen or minimal platform, where no one can answer.
 bool headlessRun();
 

@@ -77,6 +77,13 @@ bool injectKey(uint32_t inst, int qtKey, int qtModifiers, const char* text, bool
 bool injectMouse(uint32_t inst, MouseKind kind, int x, int y, int qtButton, int qtButtons, int qtModifiers);
 // A click on the window's close box.
 bool closeBox(uint32_t inst);
+// Where a list's row lies for a click (the middle of the row in the list's
+// viewport, the widget injectMouse sends a list's events to); false when
+// there is no such row.
+bool listRowCentre(uint32_t list, int row, int* x, int* y);
+// The keyboard focus as the window's own widgets have it: the control whose
+// widget the window would give the keys to, 0 for none.
+uint32_t focusedControl(uint32_t window);
 
 // A window's backing image: its size, one pixel (0xAARRGGBB, 0 outside) and
 // every pixel row by row.

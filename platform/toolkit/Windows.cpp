@@ -39,10 +39,12 @@
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/System.h"
 #include "platform/toolkit/TestSeams.h"
+#include "platform/toolkit/internal/ControlParts.h"
 #include "platform/toolkit/internal/Cp1252.h"
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/toolkit/internal/InstanceTree.h"
 #include "platform/toolkit/internal/MessageQueue.h"
+#include "platform/toolkit/internal/Surfaces.h"
 #include "platform/toolkit/internal/WindowParts.h"
 
 namespace toolkit {
@@ -396,6 +398,8 @@ int32_t keyCharacter(const QKeyEvent* e, int32_t vk, int32_t mods) {
     return byte;
 }
 
+}  // namespace
+
 void queueKey(UId inst, const QKeyEvent* e, bool press) {
     if (!press && e->isAutoRepeat()) return;  // a held key repeats its key-down only
     const bool keypad = (e->modifiers() & Qt::KeypadModifier) != 0;
@@ -407,6 +411,8 @@ void queueKey(UId inst, const QKeyEvent* e, bool press) {
     noteModifiers(mods);
     queueMessage(MsgSource::Input, inst, press ? 1238 : 1239, mods, keyCharacter(e, vk, mods), vk);
 }
+
+namespace {
 
 int32_t buttonBit(Qt::MouseButton b) {
     switch (b) {
@@ -437,6 +443,8 @@ struct LastPress {
 constexpr uint32_t kDoubleClickMs = 500;
 constexpr int kDoubleClickDistance = 4;
 
+}  // namespace
+
 void queueMouse(UId inst, const QMouseEvent* e, QEvent::Type kind) {
     const QPoint at = e->position().toPoint();
     const intptr_t point = UPackPoint(static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()));
@@ -464,6 +472,12 @@ void queueMouse(UId inst, const QMouseEvent* e, QEvent::Type kind) {
     }
     queueMessage(MsgSource::Input, inst, isDouble ? 1241 : 1242, mods, point, button);
 }
+
+void forgetLastPress(UId inst) {
+    if (gLastPress.inst == inst) gLastPress = LastPress{};
+}
+
+namespace {
 
 void onPlatformGeometry(UId inst);
 void onPlatformActivation(UId inst, bool active);
@@ -550,19 +564,17 @@ private:
 // ---------------------------------------------------------------------------
 // 4. The window part
 
-class WindowPart : public FramePart {
+class WindowPart : public FramePart, public Surface {
 public:
     QPointer<QWidget> outer;
     QPointer<QWidget> container;
     QPointer<QWidget> content;
     QPointer<QScrollBar> hBar, vBar;
-    QImage image;
-    QRegion invalid;
     bool hasCanvas = false;
     UCanvasRec canvas{};
-    int drawsOpen = 0;
     bool updatingBars = false;
-    QRgb background = qRgb(255, 255, 255);
+
+    QWidget* imageWidget() const override { return content; }
 
     QWidget* outerWidget() const override { return outer; }
     QWidget* contentWidget() const override { return content; }
@@ -587,7 +599,9 @@ public:
         } else {
             outer->activateWindow();
         }
-        if (content) content->setFocus();
+        // A window with controls keeps the control that had the focus, or
+        // gives it to its first; one without takes the keys itself.
+        if (content && !focusInsideControls(id)) content->setFocus();
     }
 
     void takeFocus() override {
@@ -602,14 +616,18 @@ public:
     void release() override {
         closeGrafsOf(id);
         if (activeWindow() == id) gActive = 0;
-        if (gLastPress.inst == id) gLastPress = LastPress{};
+        forgetLastPress(id);
         delete outer.data();
     }
 
     void defaultProcessing(Instance& self, UMsg& msg) override {
         if (msg.type == 1233) {
+            // A native dialog's close box is its cancel button.
+            if (self.component == ucomptype::NativeDialog && closeByCancel(self.id)) return;
             Client c;
             UINSTDESTROY(c, self.id, 1);
+        } else if (msg.type == 1238) {
+            windowKeyDefault(self.id, static_cast<int32_t>(msg.p2), static_cast<int32_t>(msg.p0));
         }
     }
 
@@ -637,21 +655,8 @@ public:
         return Attr::Done;
     }
 
-    // Keeps the image the size of the content: the old pixels stay at the
-    // top-left and the new area is invalid.
-    void ensureImage() {
-        QSize want = content ? content->size() : QSize(0, 0);
-        if (want.width() < 0 || want.height() < 0) want = QSize(0, 0);
-        if (image.size() == want) return;
-        QImage fresh(want, QImage::Format_RGB32);
-        fresh.fill(background);
-        if (!image.isNull()) {
-            QPainter p(&fresh);
-            p.drawImage(0, 0, image);
-        }
-        invalid |= QRegion(fresh.rect()) - QRegion(image.rect());
-        image = std::move(fresh);
-        updateScrollBars();
+    void ensureImage() override {
+        if (resizeImage()) updateScrollBars();
     }
 
     int32_t margin(uint32_t bit, int16_t value) const { return (canvas.flags & bit) && value > 0 ? value : 0; }
@@ -744,9 +749,7 @@ public:
     }
 
     std::unique_ptr<Graf> newGraf(bool canvasMapped, const QRegion& clip) {
-        auto g = std::make_unique<Graf>();
-        g->owner = id;
-        g->image = &image;
+        auto g = plainGraf(clip);
         if (canvasMapped && hasCanvas) {
             const QRect area = canvasArea();
             g->offsetX = area.left();
@@ -756,43 +759,36 @@ public:
             g->hScale = hScale();
             g->vScale = vScale();
         }
-        g->baseClip = clip;
-        g->clip = clip;
         return g;
-    }
-
-    DrawSlot makeDraw(int32_t flags, const QRegion& clip, bool canvasMapped) {
-        auto g = newGraf(canvasMapped, clip);
-        g->drawMessage = true;
-        DrawSlot slot;
-        slot.inst = id;
-        slot.graf = openGraf(std::move(g));
-        slot.rec.flags = flags;
-        slot.rec.rect = toURect(clip.boundingRect());
-        ++drawsOpen;
-        return slot;
     }
 
     // The draws of the invalid region: the background first, then the
     // content draw and the margin draw.
-    void prepareDraws(const QRegion& region, std::vector<DrawSlot>& out) {
+    void prepareDraws(const QRegion& region, std::vector<DrawSlot>& out) override {
+        if (!hasCanvas) {
+            Surface::prepareDraws(region, out);
+            return;
+        }
         {
             QPainter p(&image);
             for (const QRect& r : region) p.fillRect(r, QColor::fromRgb(background));
         }
-        if (!hasCanvas) {
-            out.push_back(makeDraw(0x1, region, false));
-            return;
-        }
         const QRect area = canvasArea();
         const QRegion inside = region & QRegion(area);
-        if (!inside.isEmpty()) out.push_back(makeDraw(0x1, inside, true));
+        if (!inside.isEmpty()) out.push_back(makeDraw(newGraf(true, inside), 0x1, inside));
         if (hasMargins()) {
             const QRegion margins = region - QRegion(area);
-            if (!margins.isEmpty()) out.push_back(makeDraw(0x2, margins, false));
+            if (!margins.isEmpty()) out.push_back(makeDraw(newGraf(false, margins), 0x2, margins));
         }
         // Nothing to draw but the background: show it all the same.
-        if (out.empty() && content) content->update();
+        if (out.empty()) showDrawing();
+    }
+
+    UId openContext(int32_t flag) override {
+        ensureImage();
+        const bool canvasMapped = flag == 0 && hasCanvas;
+        const QRegion clip = canvasMapped ? QRegion(canvasArea()) : QRegion(image.rect());
+        return openGraf(newGraf(canvasMapped, clip));
     }
 
     UId parentId = 0;
@@ -802,6 +798,67 @@ WindowPart* windowPart(UId inst) {
     Instance* node = findInstance(inst);
     if (!node || node->life == Instance::Life::Dead || !node->part) return nullptr;
     return dynamic_cast<WindowPart*>(node->part.get());
+}
+
+Surface* surfaceOf(UId inst) {
+    Instance* node = findInstance(inst);
+    if (!node || node->life == Instance::Life::Dead || !node->part) return nullptr;
+    return dynamic_cast<Surface*>(node->part.get());
+}
+
+bool Surface::resizeImage() {
+    QWidget* widget = imageWidget();
+    QSize want = widget ? widget->size() : QSize(0, 0);
+    if (want.width() < 0 || want.height() < 0) want = QSize(0, 0);
+    if (image.size() == want) return false;
+    QImage fresh(want, QImage::Format_RGB32);
+    fresh.fill(background);
+    if (!image.isNull()) {
+        QPainter p(&fresh);
+        p.drawImage(0, 0, image);
+    }
+    invalid |= QRegion(fresh.rect()) - QRegion(image.rect());
+    image = std::move(fresh);
+    return true;
+}
+
+std::unique_ptr<Graf> Surface::plainGraf(const QRegion& clip) {
+    auto g = std::make_unique<Graf>();
+    g->kind = GrafKind::Window;
+    g->owner = surfaceId;
+    g->image = &image;
+    g->baseClip = clip;
+    g->clip = clip;
+    return g;
+}
+
+DrawSlot Surface::makeDraw(std::unique_ptr<Graf> g, int32_t flags, const QRegion& clip) {
+    g->drawMessage = true;
+    DrawSlot slot;
+    slot.inst = surfaceId;
+    slot.graf = openGraf(std::move(g));
+    slot.rec.flags = flags;
+    slot.rec.rect = toURect(clip.boundingRect());
+    ++drawsOpen;
+    return slot;
+}
+
+void Surface::prepareDraws(const QRegion& region, std::vector<DrawSlot>& out) {
+    {
+        QPainter p(&image);
+        for (const QRect& r : region) p.fillRect(r, QColor::fromRgb(background));
+    }
+    out.push_back(makeDraw(plainGraf(region), 0x1, region));
+}
+
+UId Surface::openContext(int32_t flag) {
+    (void)flag;
+    ensureImage();
+    return openGraf(plainGraf(QRegion(image.rect())));
+}
+
+void Surface::showDrawing() const {
+    if (QWidget* widget = imageWidget()) widget->update();
 }
 
 namespace {
@@ -854,6 +911,7 @@ std::unique_ptr<InstancePart> makeWindow(Client& c, Instance& self, const UInstR
     auto part = std::make_unique<WindowPart>();
     WindowPart& w = *part;
     w.id = self.id;
+    w.surfaceId = self.id;
     w.parentId = self.parent;
     w.style = create->style;
     w.cursor = create->cursor;
@@ -896,6 +954,8 @@ std::unique_ptr<InstancePart> makeWindow(Client& c, Instance& self, const UInstR
     // Layout dialogs and the floating palette are windows of their own.
     const bool ownWindow = create->flags & (ulayoutwnd::Dialog | ulayoutwnd::Floating);
     w.floats = create->flags & ulayoutwnd::Floating;
+    // Dialog faces are in the system face colour.
+    if (create->flags & ulayoutwnd::Dialog) w.background = qRgb(240, 240, 240);
     if (w.floats) bringToFront(self);
     if (!ownWindow && (create->style & uwndstyle::TitleBar) && area && parentIsApp) {
         auto* sub = new SubWindow(inst);
@@ -954,11 +1014,12 @@ bool begin(Client& c, const char* call) {
     return !injectedFailure(c, call, kComp);
 }
 
-// The window part of inst; 5121 for no instance, 7169 for one that is not a window.
-WindowPart* requireWindow(Client& c, UId inst) {
+// The surface of inst; 5121 for no instance, 7169 for one that is not a
+// window or void.
+Surface* requireSurface(Client& c, UId inst) {
     Instance* node = requireInstance(c, inst, ucomp::Instances);
     if (!node) return nullptr;
-    WindowPart* w = node->part ? dynamic_cast<WindowPart*>(node->part.get()) : nullptr;
+    Surface* w = node->part ? dynamic_cast<Surface*>(node->part.get()) : nullptr;
     if (!w) setStatus(c, ustatus::kWndNoContext, kComp);
     return w;
 }
@@ -1058,25 +1119,30 @@ FramePart* conversionPart(Client& c, UId inst, int32_t from, int32_t to, const W
 }  // namespace
 
 void registerWindowComponent() {
-    registerComponent(ucomptype::Window, [](Client& c, Instance& self, const UInstRec& rec) {
-        if (!requireStarted(c, kComp)) return std::unique_ptr<InstancePart>();
-        if (!stopHookSet) {
-            stopHookSet = true;
-            onStop(kComp, [] {
-                stopHookSet = false;
-                releaseInstancesOf([](uint32_t component) { return component == ucomptype::Window; });
-            });
-        }
-        return makeWindow(c, self, rec);
-    });
+    // Native dialogs are windows made from their own resources.
+    for (uint32_t component : {ucomptype::Window, ucomptype::NativeDialog}) {
+        registerComponent(component, [](Client& c, Instance& self, const UInstRec& rec) {
+            if (!requireStarted(c, kComp)) return std::unique_ptr<InstancePart>();
+            if (!stopHookSet) {
+                stopHookSet = true;
+                onStop(kComp, [] {
+                    stopHookSet = false;
+                    releaseInstancesOf([](uint32_t component) {
+                        return component == ucomptype::Window || component == ucomptype::NativeDialog;
+                    });
+                });
+            }
+            return makeWindow(c, self, rec);
+        });
+    }
 }
 
 bool takeDueDraws(UId onlyInst, std::vector<DrawSlot>& out) {
     for (Instance* node : instancesInOrder()) {
         if (onlyInst && node->id != onlyInst) continue;
         if (node->life != Instance::Life::Alive || !node->part) continue;
-        auto* w = dynamic_cast<WindowPart*>(node->part.get());
-        if (!w || w->drawsOpen > 0 || !w->content) continue;
+        auto* w = dynamic_cast<Surface*>(node->part.get());
+        if (!w || w->drawsOpen > 0 || !w->imageWidget()) continue;
         w->ensureImage();
         QRegion region = w->invalid & QRegion(w->image.rect());
         w->invalid = QRegion();
@@ -1089,9 +1155,9 @@ bool takeDueDraws(UId onlyInst, std::vector<DrawSlot>& out) {
 
 void endDraw(const DrawSlot& slot) {
     closeGraf(slot.graf);
-    if (WindowPart* w = windowPart(slot.inst)) {
+    if (Surface* w = surfaceOf(slot.inst)) {
         w->drawsOpen = std::max(0, w->drawsOpen - 1);
-        if (w->content) w->content->update();
+        w->showDrawing();
     }
 }
 
@@ -1104,7 +1170,7 @@ uint32_t lastCursor(UId inst) {
 }
 
 uint32_t pixelAt(UId inst, int x, int y) {
-    WindowPart* w = windowPart(inst);
+    Surface* w = surfaceOf(inst);
     if (!w) return 0;
     w->ensureImage();
     if (!w->image.valid(x, y)) return 0;
@@ -1112,7 +1178,7 @@ uint32_t pixelAt(UId inst, int x, int y) {
 }
 
 bool imageSize(UId inst, int* width, int* height) {
-    WindowPart* w = windowPart(inst);
+    Surface* w = surfaceOf(inst);
     if (!w) return false;
     w->ensureImage();
     *width = w->image.width();
@@ -1121,7 +1187,7 @@ bool imageSize(UId inst, int* width, int* height) {
 }
 
 bool imageBytes(UId inst, std::vector<uint32_t>* pixels) {
-    WindowPart* w = windowPart(inst);
+    Surface* w = surfaceOf(inst);
     if (!w) return false;
     w->ensureImage();
     pixels->clear();
@@ -1133,14 +1199,16 @@ bool imageBytes(UId inst, std::vector<uint32_t>* pixels) {
 }
 
 namespace {
-QWidget* contentOf(UId inst) {
-    WindowPart* w = windowPart(inst);
-    return w ? w->content.data() : nullptr;
+// Where input for the instance goes in: a window's or void's image widget,
+// a control's own widget (for the mouse, a list's viewport).
+QWidget* inputOf(UId inst, bool mouse) {
+    if (Surface* w = surfaceOf(inst)) return w->imageWidget();
+    return controlInputWidget(inst, mouse);
 }
 }  // namespace
 
 bool injectKey(UId inst, int qtKey, int qtModifiers, const char* text, bool press, bool autoRepeat) {
-    QWidget* target = contentOf(inst);
+    QWidget* target = inputOf(inst, false);
     if (!target) return false;
     QKeyEvent e(press ? QEvent::KeyPress : QEvent::KeyRelease, qtKey,
                 Qt::KeyboardModifiers(qtModifiers), QString::fromUtf8(text ? text : ""), autoRepeat);
@@ -1149,7 +1217,7 @@ bool injectKey(UId inst, int qtKey, int qtModifiers, const char* text, bool pres
 }
 
 bool injectMouse(UId inst, MouseKind kind, int x, int y, int qtButton, int qtButtons, int qtModifiers) {
-    QWidget* target = contentOf(inst);
+    QWidget* target = inputOf(inst, true);
     if (!target) return false;
     QEvent::Type type = kind == MouseKind::Press     ? QEvent::MouseButtonPress
                         : kind == MouseKind::Release ? QEvent::MouseButtonRelease
@@ -1178,12 +1246,9 @@ using toolkit::WindowPart;
 
 UId UWNDOPENDC(Client& c, UId inst, int32_t flag) {
     if (!toolkit::begin(c, "UWNDOPENDC")) return 0;
-    WindowPart* w = toolkit::requireWindow(c, inst);
+    toolkit::Surface* w = toolkit::requireSurface(c, inst);
     if (!w) return 0;
-    w->ensureImage();
-    const bool canvasMapped = flag == 0 && w->hasCanvas;
-    const QRegion clip = canvasMapped ? QRegion(w->canvasArea()) : QRegion(w->image.rect());
-    return toolkit::openGraf(w->newGraf(canvasMapped, clip));
+    return w->openContext(flag);
 }
 
 bool UWNDCLOSEDC(Client& c, UId inst, UId graf, int32_t reserved) {
@@ -1200,9 +1265,7 @@ bool UWNDCLOSEDC(Client& c, UId inst, UId graf, int32_t reserved) {
     }
     const UId owner = g->owner;
     toolkit::closeGraf(graf);
-    if (WindowPart* w = toolkit::windowPart(owner ? owner : inst)) {
-        if (w->content) w->content->update();
-    }
+    if (toolkit::Surface* w = toolkit::surfaceOf(owner ? owner : inst)) w->showDrawing();
     return true;
 }
 
@@ -1228,7 +1291,7 @@ void UWNDCLOSESCREENDC(Client& c, UId graf) {
 
 void UWNDINVALIDATERECT(Client& c, UId inst, const URect* rect) {
     if (!toolkit::begin(c, "UWNDINVALIDATERECT")) return;
-    WindowPart* w = toolkit::requireWindow(c, inst);
+    toolkit::Surface* w = toolkit::requireSurface(c, inst);
     if (!w) return;
     w->ensureImage();
     if (!rect) {
@@ -1241,7 +1304,7 @@ void UWNDINVALIDATERECT(Client& c, UId inst, const URect* rect) {
 
 void UWNDUPDATE(Client& c, UId inst) {
     if (!toolkit::begin(c, "UWNDUPDATE")) return;
-    WindowPart* w = toolkit::requireWindow(c, inst);
+    toolkit::Surface* w = toolkit::requireSurface(c, inst);
     if (!w || w->drawsOpen > 0) return;
     std::vector<toolkit::DrawSlot> draws;
     if (!toolkit::takeDueDraws(inst, draws)) return;

@@ -19,6 +19,7 @@
 #include "platform/toolkit/Data.h"
 #include "platform/toolkit/Menus.h"
 #include "platform/toolkit/Resources.h"
+#include "shell/MenuBar.h"
 #include "tests/framework/AppFixture.h"
 
 // A command that writes down what happens to it.
@@ -54,10 +55,11 @@ private:
 };
 
 // The program's application as far as these tests need it: its instance has
-// the menu bar of its layout, and commands are named through message maps 3
-// to 5 with string list 258.
+// the menu bar of its layout with its menus registered, and commands are
+// named through message maps 3 to 5 with string list 258.
 class NamingApplication : public TestApplication {
 public:
+    void InitializeMenus() override { MBStartup(); }
     bool CreateInstance() override {
         UFilterRec filter{};
         CreateFilter(&filter);
@@ -134,6 +136,7 @@ protected:
             doc->SetChangeCount(0);
             doc->CloseAndFree();
         }
+        MBEnd();
         AppTest::TearDown();
         URESCLOSE(gClient, idResFile, 0);
         idResFile = 0;

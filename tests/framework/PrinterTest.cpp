@@ -11,10 +11,12 @@
 
 #include "framework/Failure.h"
 #include "framework/Globals.h"
+#include "framework/Startup.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Memory.h"
 #include "platform/toolkit/Status.h"
 #include "platform/toolkit/Printing.h"
+#include "platform/toolkit/Resources.h"
 #include "platform/toolkit/TestSeams.h"
 #include "tests/support/SeamFiles.h"
 
@@ -33,8 +35,11 @@ protected:
         setenv("VELTRANE_PRINT_TO", (dir_ / "out.pdf").c_str(), 1);
         unsetenv("VELTRANE_FAIL");
         toolkit::testing::resetFailureCounts();
+        idResFile = URESOPENMODULE(gClient, toolkit::testing::moduleId(), 1);  // the alert's dialog
     }
     void TearDown() override {
+        URESCLOSE(gClient, idResFile, 0);
+        idResFile = 0;
         for (VPrinter* p : printers_) p->Free();
         unsetenv("VELTRANE_PRINT_TO");
         unsetenv("VELTRANE_FAIL");
@@ -82,11 +87,11 @@ protected:
     }
     static bool isOpen(UId graf) { return coordsOf(graf).mode != -1; }
 
-    // How many no-printer alerts the transcript shows.
+    // How many no-printer alerts (runs of native dialog 11) the transcript shows.
     int alerts() const {
         int n = 0;
         for (const auto& line : seams_.lines())
-            if (line.size() > 2 && line[0] == "msgbox" && line[2] == "No Printer") ++n;
+            if (line.size() > 2 && line[0] == "dialog" && line[1] == "11") ++n;
         return n;
     }
 

@@ -6,7 +6,11 @@
 #include <vector>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/Instances.h"
+#include "platform/toolkit/Messages.h"
+#include "platform/toolkit/Resources.h"
 #include "platform/toolkit/TestSeams.h"
+#include "platform/toolkit/Windows.h"
 #include "platform/windows/User.h"
 #include "tests/support/SeamFiles.h"
 
@@ -146,6 +150,34 @@ TEST_F(MessageBoxTest, ExitIsTranscribed) {
         },
         toolkit::testing::TestExit);
     EXPECT_EQ(seams.lines(), (Lines{{"exit", "3"}}));
+}
+
+// A native dialog is a hidden dialog window of its own component; a run with
+// option 8192 ends with the id of the push button pressed, and its close box
+// is its cancel button.
+TEST_F(MessageBoxTest, NativeDialogsRunUntilAPushButtonAndTellTheirId) {
+    const UId file = URESOPENMODULE(c, toolkit::testing::moduleId(), 1);
+    const UId dialog = UDLGLOAD(c, file, 11, 0);
+    ASSERT_NE(dialog, 0u) << c.code;
+    EXPECT_FALSE(UWNDISVISIBLE(c, dialog));
+    uint32_t component = 0;
+    UINSTGETATTR(c, dialog, uattr::Component, &component, sizeof component);
+    EXPECT_EQ(component, ucomptype::NativeDialog);
+
+    EXPECT_EQ(UWNDEXEC(c, dialog, 0, 0, 8192), 1);  // headless: its cancel button, OK, is pressed
+    EXPECT_EQ(c.code, 0);
+    ASSERT_TRUE(toolkit::testing::closeBox(dialog));
+    EXPECT_EQ(UWNDEXEC(c, dialog, 0, 0, 8192), 1);
+    UINSTGETUSERDATA(c, dialog);
+    EXPECT_EQ(c.code, 0);  // still there for the program to destroy
+    EXPECT_TRUE(UINSTDESTROY(c, dialog, 1));
+    EXPECT_EQ(seams.lines(), (Lines{{"dialog", "11", "1", "cancel"}, {"dialog", "11", "1", "answered"}}));
+
+    EXPECT_EQ(UDLGLOAD(c, file, 12, 0), 0u);
+    EXPECT_EQ(c.code, ustatus::kResNotFound);
+    EXPECT_EQ(UDLGLOAD(c, 0x7FFFFF01, 11, 0), 0u);
+    EXPECT_EQ(c.code, ustatus::kResBadId);
+    URESCLOSE(c, file, 0);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 
 #include "platform/toolkit/Client.h"
@@ -99,6 +101,29 @@ TEST(LayoutReader, ReadsAMenuBarWithShortcutsAndPictureItems) {
               toolkit::ulayoutmod::Ctrl | toolkit::ulayoutmod::Shift | toolkit::ulayoutmod::Alt);
 }
 
+TEST(LayoutReader, ReadsColourAndFaceItemsAndMenusOfOtherLayouts) {
+    auto r = readLayout(R"({"id": 750, "kind": "menubar", "items": [
+      {"kind": "menu", "layout": 2003},
+      {"id": 402, "kind": "menu", "title": "&Color", "items": [
+        {"id": 444, "kind": "radio", "text": "&Red", "rgb": [221, 8, 6]},
+        {"id": 423, "kind": "check", "text": "Plain Text", "face": []},
+        {"id": 424, "kind": "check", "text": "Bold", "face": ["Bold", "Underline"]}
+      ]}
+    ]})");
+    ASSERT_EQ(r.status, 0) << r.error;
+    const LayoutItem& reference = r.top->children.at(0);
+    EXPECT_EQ(reference.layout, 2003);
+    EXPECT_TRUE(reference.children.empty());
+    const LayoutItem& colours = r.top->children.at(1);
+    EXPECT_EQ(colours.layout, 0);
+    EXPECT_EQ(colours.children.at(0).rgb, (std::array<uint8_t, 3>{221, 8, 6}));
+    EXPECT_EQ(colours.children.at(0).face, std::nullopt);
+    EXPECT_EQ(colours.children.at(1).face, std::optional<uint32_t>(0));
+    EXPECT_EQ(colours.children.at(2).face,
+              std::optional<uint32_t>(toolkit::ulayoutface::Bold | toolkit::ulayoutface::Underline));
+    EXPECT_EQ(colours.children.at(2).rgb, std::nullopt);
+}
+
 std::string nested(int depth) {
     std::string s;
     for (int i = 0; i < depth; ++i) s += R"({"kind": "menu", "items": [)";
@@ -151,6 +176,15 @@ TEST(LayoutReader, RefusesMalformedLayoutsSayingWhatIsWrong) {
         {R"({"kind": "menu", "items": [{"kind": "swatch"}]})", "needs \"pattern\""},
         {R"({"kind": "menu", "items": [{"kind": "picture"}]})", "needs \"bitmap\""},
         {R"({"kind": "window", "children": [{"kind": "list", "rect": [0,0,1,1], "columns": 3}]})", "\"columns\" is out of range"},
+        {R"({"kind": "menu", "items": [{"kind": "radio", "rgb": [1, 2]}]})", "[red, green, blue]"},
+        {R"({"kind": "menu", "items": [{"kind": "radio", "rgb": [1, 2, 256]}]})", "takes bytes"},
+        {R"({"kind": "menu", "items": [{"kind": "swatch", "pattern": 2, "rgb": [1, 2, 3]}]})", "\"rgb\" does not belong"},
+        {R"({"kind": "menu", "items": [{"kind": "check", "face": ["Outline"]}]})", "\"face\" takes"},
+        {R"({"kind": "menu", "items": [{"kind": "check", "face": "Bold"}]})", "\"face\" must be an array"},
+        {R"({"kind": "menubar", "items": [{"kind": "menu", "layout": 2001, "title": "x"}]})", "holds nothing else"},
+        {R"({"kind": "menubar", "items": [{"kind": "menu", "layout": 0}]})", "\"layout\" is out of range"},
+        {R"({"kind": "menu", "layout": 2001})", "cannot stand alone"},
+        {R"({"kind": "window", "layout": 2001})", "\"layout\" does not belong"},
         {nested(40), "nested too deeply"},
     };
     for (const auto& t : cases) {
@@ -185,6 +219,43 @@ TEST_F(LayoutResources, LayoutsAreReadFromTheirSourcesAndRereadWhenReplaced) {
     const auto& second = toolkit::layoutResource(30110);
     EXPECT_EQ(second.status, ustatus::kInstLayout);
     EXPECT_EQ(second.error.rfind("layout 30110: ", 0), 0u) << second.error;
+}
+
+TEST_F(LayoutResources, MenusOfOtherLayoutsArePutInPlaceOrRefusedWithTheReason) {
+    toolkit::testing::setResourceSource("layouts/30120.json", R"({"id": 750, "kind": "menubar", "items": [
+      {"kind": "menu", "layout": 30121}, {"id": 2, "kind": "menu", "title": "Two", "items": [
+        {"kind": "menu", "layout": 30122}]}]})");
+    toolkit::testing::setResourceSource("layouts/30121.json",
+                                        R"({"id": 751, "kind": "menu", "title": "One", "items": [{"id": 5, "kind": "item"}]})");
+    toolkit::testing::setResourceSource("layouts/30122.json", R"({"id": 758, "kind": "menu", "title": "Deep"})");
+    const auto& bar = toolkit::layoutResource(30120);
+    ASSERT_EQ(bar.status, 0) << bar.error;
+    EXPECT_EQ(bar.top->children.at(0).id, 751);
+    EXPECT_EQ(bar.top->children.at(0).layout, 0);
+    EXPECT_EQ(bar.top->children.at(0).children.at(0).id, 5);
+    EXPECT_EQ(bar.top->children.at(1).children.at(0).text, "Deep");
+
+    const struct {
+        const char* menu;  // the source of layout 30131, which layout 30130 takes a menu from
+        int16_t status;
+        const char* says;
+    } cases[] = {
+        {nullptr, ustatus::kInstLayout, "layout 30131 not found"},
+        {R"({"kind": "window"})", ustatus::kInstLayout, "layout 30131 is not a menu"},
+        {R"({"kind": "menu", "title": 3})", ustatus::kInstLayout, "layout 30130: layout 30131: "},
+        {R"({"kind": "menu", "items": [{"kind": "menu", "layout": 30130}]})", ustatus::kInstLayout, "leads back"},
+        {R"({"kind": "menu", "items": [{"kind": "menu", "layout": 30131}]})", ustatus::kInstLayout, "leads back"},
+    };
+    for (const auto& t : cases) {
+        toolkit::testing::clearResourceSources();
+        toolkit::testing::setResourceSource("layouts/30130.json",
+                                            R"({"kind": "menubar", "items": [{"kind": "menu", "layout": 30131}]})");
+        if (t.menu) toolkit::testing::setResourceSource("layouts/30131.json", t.menu);
+        const auto& r = toolkit::layoutResource(30130);
+        EXPECT_EQ(r.status, t.status) << t.says;
+        EXPECT_EQ(r.top, nullptr) << t.says;
+        EXPECT_NE(r.error.find(t.says), std::string::npos) << r.error;
+    }
 }
 
 TEST_F(LayoutResources, PacksAreInternedByTypeAndId) {

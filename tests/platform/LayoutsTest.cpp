@@ -172,4 +172,52 @@ TEST_F(Layouts, RefusedLayoutsLeaveNothingBehind) {
     EXPECT_EQ(c.code, ustatus::kInstBadId);
 }
 
+// A filter raising on the created message takes the whole new tree down: the
+// instances already told they were created are told they are destroyed, the
+// others are freed unseen, and the failure passes out of the load.
+TEST_F(Layouts, AFailureOnTheCreatedMessageTakesTheNewTreeDown) {
+    struct Raised {};
+    UFilterRec given = Filter(2);
+    onMessage = [](UMsg* msg) -> int32_t {
+        if (msg->type == umsg::Created) throw Raised{};
+        return 1;
+    };
+    UId window = Pack(30220, R"({"kind": "window", "title": "Raises", "filter": "TESTLAYOUTFILTER"})");
+    EXPECT_THROW(UINSTLOAD(c, app, window, &given, 0), Raised);
+    EXPECT_EQ(Children(app), 0);
+    std::vector<std::pair<int32_t, intptr_t>> got;
+    for (const Seen& s : seen) got.emplace_back(s.type, s.user);
+    EXPECT_EQ(got, (std::vector<std::pair<int32_t, intptr_t>>{{umsg::Created, 2}, {umsg::Destroy, 2},
+                                                              {umsg::Destroy, 1}}));
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_NE(w->windowTitle(), QLatin1String("Raises"));
+
+    // In a tree of three, the second raises: the third is never told anything.
+    seen.clear();
+    std::vector<UId> told;
+    onMessage = [&](UMsg* msg) -> int32_t {
+        if (msg->type == umsg::Created) {
+            told.push_back(msg->inst);
+            if (told.size() == 2) throw Raised{};
+        }
+        return 1;
+    };
+    UId menus = Pack(30221, R"({"kind": "menubar", "filter": "TESTLAYOUTFILTER", "items": [
+                                  {"kind": "menu", "title": "File", "filter": "TESTLAYOUTFILTER"},
+                                  {"kind": "menu", "title": "Edit", "filter": "TESTLAYOUTFILTER"}]})");
+    EXPECT_THROW(UINSTLOAD(c, app, menus, nullptr, 0), Raised);
+    onMessage = nullptr;
+    EXPECT_EQ(Children(app), 0);
+    ASSERT_EQ(told.size(), 2u);
+    std::vector<std::pair<UId, int32_t>> seenBy;
+    for (const Seen& s : seen) seenBy.emplace_back(s.inst, s.type);
+    EXPECT_EQ(seenBy, (std::vector<std::pair<UId, int32_t>>{{told[0], umsg::Created},
+                                                            {told[1], umsg::Created},
+                                                            {told[0], umsg::Destroy},
+                                                            {told[1], umsg::Destroy}}));
+    for (UId inst : told) {
+        UINSTGETUSERDATA(c, inst);
+        EXPECT_EQ(c.code, ustatus::kInstBadId);
+    }
+}
+
 }  // namespace

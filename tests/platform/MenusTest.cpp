@@ -4,14 +4,21 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QStyle>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "InstanceFixture.h"
+#include "platform/toolkit/Layouts.h"
 #include "platform/toolkit/Resources.h"
 #include "platform/toolkit/TestSeams.h"
+#include "platform/windows/Menus.h"
 
 namespace {
 
@@ -20,7 +27,8 @@ const char* kBar = R"({"id": 750, "kind": "menubar", "filter": "TESTMENUFILTER",
     {"id": 300, "kind": "item", "text": "&New\tCtrl+N", "shortcut": {"vk": 78, "mods": ["Ctrl"]}},
     {"id": 303, "kind": "separator"},
     {"id": 307, "kind": "check", "text": "Make Backup"},
-    {"id": 398, "kind": "menu", "title": "Font", "items": [{"id": 10001, "kind": "item", "text": "Arial"}]}
+    {"id": 398, "kind": "menu", "title": "Font", "items": [
+      {"id": 10001, "kind": "item", "text": "Arial\tCtrl+R", "shortcut": {"vk": 82, "mods": ["Ctrl"]}}]}
   ]},
   {"id": 752, "kind": "menu", "title": "&Edit", "items": [
     {"id": 343, "kind": "item", "text": "Can't Undo"}
@@ -60,6 +68,26 @@ protected:
         char buf[64];
         UMENUGETITEMTEXT(c, menu, position, buf, sizeof buf);
         return buf;
+    }
+
+    // Sends a key-down through the message map as the main loop does.
+    bool Key(int32_t vk, int32_t mods) {
+        UMsg msg{};
+        msg.type = umsg::KeyDown;
+        msg.inst = app;
+        msg.p0 = mods;
+        msg.p2 = vk;
+        return UMSGMAP(c, 0, &msg, 0);
+    }
+
+    // The actions the application was told of since the last call.
+    std::vector<std::pair<intptr_t, intptr_t>> Actions() {
+        Drain();
+        std::vector<std::pair<intptr_t, intptr_t>> out;
+        for (const Seen& s : seen)
+            if (s.inst == app && s.type == umsg::Action) out.emplace_back(s.p1, s.p2);
+        seen.clear();
+        return out;
     }
 
     QMenuBar* QtBar() {
@@ -242,6 +270,182 @@ TEST_F(Menus, ShortcutsSetTheMenusUpBeforeTheirItemActs) {
     EXPECT_EQ(seen[0].type, umsg::Activate);
     EXPECT_EQ(static_cast<UId>(seen[0].p2), editMenu);
     EXPECT_TRUE(key('Q', umod::Alt));
+}
+
+TEST_F(Menus, RetitlingKeepsTheShownShortcutAndASubmenuTakesItsNewTitle) {
+    QMenu* qtFile = QtBar()->actions()[0]->menu();
+    UMSGSEND(c, fileMenu, 1246, 0, reinterpret_cast<intptr_t>("&Fresh"));
+    EXPECT_EQ(Text(fileMenu, 0), "&Fresh");
+    EXPECT_EQ(qtFile->actions()[0]->text(), QStringLiteral("&Fresh\tCtrl+N"));
+    UMSGSEND(c, fileMenu, 1246, 0, reinterpret_cast<intptr_t>("&New\tF2"));
+    EXPECT_EQ(qtFile->actions()[0]->text(), QStringLiteral("&New\tF2"));
+
+    UMSGSEND(c, fileMenu, 1246, 3, reinterpret_cast<intptr_t>("Recent &Fonts"));
+    char title[32];
+    UMSGSEND(c, fontMenu, umsg::GetText, sizeof title - 1, reinterpret_cast<intptr_t>(title));
+    EXPECT_STREQ(title, "Recent &Fonts");
+    EXPECT_EQ(qtFile->actions()[3]->menu()->title(), QStringLiteral("Recent &Fonts"));
+    EXPECT_EQ(qtFile->actions()[3]->text(), QStringLiteral("Recent &Fonts"));
+}
+
+TEST_F(Menus, TheLastChosenItemStaysOnItsItemWhileOthersComeAndGo) {
+    QMenu* qtFile = QtBar()->actions()[0]->menu();
+    qtFile->actions()[2]->trigger();
+    Drain();
+    EXPECT_EQ(UMSGSEND(c, fileMenu, umsg::GetState, 0, 0), 2);
+    UMenuItem close{"Close", umenukind::Command, 302, 0};
+    UMSGSEND(c, fileMenu, 1257, 0, reinterpret_cast<intptr_t>(&close));
+    EXPECT_EQ(UMSGSEND(c, fileMenu, umsg::GetState, 0, 0), 3);
+    UMSGSEND(c, fileMenu, 1257, 4, reinterpret_cast<intptr_t>(&close));  // after it
+    EXPECT_EQ(UMSGSEND(c, fileMenu, umsg::GetState, 0, 0), 3);
+    UMSGSEND(c, fileMenu, 1267, 1, 0);
+    EXPECT_EQ(UMSGSEND(c, fileMenu, umsg::GetState, 0, 0), 2);
+    EXPECT_EQ(UMENUFINDITEM(c, fileMenu, 307), 2);
+    UMSGSEND(c, fileMenu, 1267, 2, 0);
+    EXPECT_EQ(UMSGSEND(c, fileMenu, umsg::GetState, 0, 0), -1);
+}
+
+TEST_F(Menus, ChoosingACheckItemLeavesItsMarkToTheProgram) {
+    QAction* backup = QtBar()->actions()[0]->menu()->actions()[2];
+    backup->trigger();
+    EXPECT_FALSE(backup->isChecked());
+    UMSGSEND(c, fileMenu, 1276, 2, 1);
+    backup->trigger();
+    EXPECT_TRUE(backup->isChecked());
+    EXPECT_EQ(UMENUGETITEMFLAGS(c, fileMenu, 2), umenuflag::Enabled | umenuflag::Checked);
+}
+
+TEST_F(Menus, AShortcutActsOnlyWhenItsItemAndEveryMenuAboveItAreEnabled) {
+    Drain();
+    seen.clear();
+    UFilterRec f = Filter(3);
+    ASSERT_TRUE(UINSTADDFILTER(c, app, &f, 0));
+
+    EXPECT_FALSE(Key(82, umod::Ctrl));
+    EXPECT_EQ(Actions(), (std::vector<std::pair<intptr_t, intptr_t>>{{10001, 0}}));
+    EXPECT_EQ(UMSGSEND(c, fontMenu, umsg::GetState, 0, 0), 0);
+
+    UMSGSEND(c, fileMenu, 1264, 3, 0);  // the Font submenu
+    EXPECT_FALSE(Key(82, umod::Ctrl));
+    EXPECT_TRUE(Actions().empty());
+    UMSGSEND(c, fileMenu, 1264, 3, 1);
+    UMSGSEND(c, bar, 1264, 0, 0);  // the File menu
+    EXPECT_FALSE(Key(82, umod::Ctrl));
+    EXPECT_FALSE(Key(78, umod::Ctrl));
+    EXPECT_TRUE(Actions().empty());
+
+    // The set-up enables the menu and moves the item: it acts from where it
+    // is then.
+    onMessage = [&](UMsg* msg) {
+        if (msg->inst == bar && msg->type == umsg::Activate) {
+            UMSGSEND(c, bar, 1264, 0, 1);
+            UMenuItem first{"First", umenukind::Command, 299, 0};
+            UMSGSEND(c, fileMenu, 1257, 0, reinterpret_cast<intptr_t>(&first));
+        }
+        return 1;
+    };
+    EXPECT_FALSE(Key(78, umod::Ctrl));
+    EXPECT_EQ(Actions(), (std::vector<std::pair<intptr_t, intptr_t>>{{300, 1}}));
+}
+
+TEST_F(Menus, TheWindowsServiceEnablesAndGreysByPositionOrByCommand) {
+    const HMENU native = UINSTGETNATIVE(c, fileMenu);
+    EXPECT_EQ(native, fileMenu);
+    QAction* qtNew = QtBar()->actions()[0]->menu()->actions()[0];
+
+    EXPECT_EQ(EnableMenuItem(native, 0, MF_BYPOSITION | MF_GRAYED | MF_DISABLED), MF_ENABLED);
+    EXPECT_EQ(UMENUGETITEMFLAGS(c, fileMenu, 0), 0u);
+    EXPECT_FALSE(qtNew->isEnabled());
+    EXPECT_EQ(EnableMenuItem(native, 0, MF_BYPOSITION | MF_DISABLED), MF_GRAYED);
+    EXPECT_EQ(EnableMenuItem(native, 0, MF_BYPOSITION | MF_ENABLED), MF_GRAYED);
+    EXPECT_TRUE(qtNew->isEnabled());
+
+    // By command the submenus are searched too.
+    EXPECT_EQ(EnableMenuItem(native, 10001, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+    EXPECT_EQ(UMENUGETITEMFLAGS(c, fontMenu, 0), 0u);
+    EXPECT_EQ(EnableMenuItem(native, 307, MF_BYCOMMAND | MF_GRAYED), MF_ENABLED);
+    EXPECT_EQ(UMENUGETITEMFLAGS(c, fileMenu, 2), 0u);
+
+    // No such item: nothing changes.
+    EXPECT_EQ(EnableMenuItem(native, 4, MF_BYPOSITION | MF_GRAYED), -1);
+    EXPECT_EQ(EnableMenuItem(native, 0xFFFF, MF_BYPOSITION | MF_GRAYED), -1);
+    EXPECT_EQ(EnableMenuItem(native, 343, MF_BYCOMMAND | MF_GRAYED), -1);
+    EXPECT_EQ(EnableMenuItem(0, 0, MF_BYPOSITION | MF_GRAYED), -1);
+    EXPECT_EQ(EnableMenuItem(app, 0, MF_BYPOSITION | MF_GRAYED), -1);
+    EXPECT_EQ(UMENUGETITEMFLAGS(c, editMenu, 0), umenuflag::Enabled);
+}
+
+TEST_F(Menus, ASubmenuIsFoundFromItsElement) {
+    EXPECT_EQ(UMENUGETSUBMENU(c, fileMenu, 3), fontMenu);
+    EXPECT_EQ(UMENUGETSUBMENU(c, bar, 1), editMenu);
+    EXPECT_EQ(UMENUGETSUBMENU(c, fileMenu, 0), 0u);
+    EXPECT_EQ(c.code, 0);
+    EXPECT_EQ(UMENUGETSUBMENU(c, fileMenu, 4), 0u);
+    EXPECT_EQ(c.code, ustatus::kMenuBadPos);
+}
+
+// Items drawn as pictures: a bitmap of the resources, a pattern swatch, a
+// colour patch, a face of the small menu font.
+class MenuPictures : public Menus {
+protected:
+    void SetUp() override {
+        QImage picture(30, 20, QImage::Format_RGB32);
+        picture.fill(qRgb(10, 200, 30));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        toolkit::testing::setResourceSource("bitmaps/30501.png", png.toStdString());
+        Menus::SetUp();
+    }
+    static QImage Icon(QAction* action) {
+        const QList<QSize> sizes = action->icon().availableSizes();
+        return sizes.isEmpty() ? QImage() : action->icon().pixmap(sizes[0]).toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QMenu* Load(const char* items) {
+        toolkit::testing::setResourceSource(
+            "layouts/30500.json", std::string(R"({"id": 30500, "kind": "menu", "title": "Pictures", "items": )") + items + "}");
+        const UId menu = UINSTLOAD(c, bar, URESCREATEPACK(c, file, urestype::Layout, 30500), nullptr, 0);
+        EXPECT_NE(menu, 0u) << c.code;
+        UMenuItem element{"Pictures", umenukind::Submenu, 30500, menu};
+        UMSGSEND(c, bar, 1257, -5, reinterpret_cast<intptr_t>(&element));
+        return QtBar()->actions().back()->menu();
+    }
+};
+
+TEST_F(MenuPictures, ItemsShowTheirPicturesAndAnUnreadablePatternListLeavesSwatchesEmpty) {
+    // A pattern list that holds pattern 2 alone.
+    toolkit::testing::setResourceSource("patterns/257.hex", "FF FF FF FF FF FF FF FF\n");
+    QMenu* menu = Load(R"([
+      {"id": 1, "kind": "picture", "bitmap": 30501},
+      {"id": 2, "kind": "swatch", "pattern": 2},
+      {"id": 3, "kind": "swatch", "pattern": 3},
+      {"id": 4, "kind": "radio", "text": "&Red", "rgb": [221, 8, 6]},
+      {"id": 5, "kind": "check", "text": "Bold", "face": ["Bold"]},
+      {"id": 6, "kind": "picture", "bitmap": 30502}])");
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 6);
+
+    const QImage picture = Icon(menu->actions()[0]);
+    EXPECT_EQ(picture.size(), QSize(30, 20));
+    EXPECT_EQ(picture.pixel(5, 5), qRgb(10, 200, 30));
+    EXPECT_GE(menu->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, menu), 30);
+
+    const QImage solid = Icon(menu->actions()[1]);
+    ASSERT_EQ(solid.size(), QSize(24, 16));
+    EXPECT_EQ(solid.pixel(0, 0), qRgb(0, 0, 0));   // the frame
+    EXPECT_EQ(solid.pixel(5, 5), qRgb(0, 0, 0));   // all set
+    const QImage empty = Icon(menu->actions()[2]); // past the end of the list
+    ASSERT_EQ(empty.size(), QSize(24, 16));
+    EXPECT_EQ(empty.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(empty.pixel(5, 5), qRgb(255, 255, 255));
+
+    EXPECT_EQ(Icon(menu->actions()[3]).pixel(8, 8), qRgb(221, 8, 6));
+    EXPECT_EQ(menu->actions()[3]->text(), QStringLiteral("&Red"));
+    EXPECT_TRUE(menu->actions()[4]->font().bold());
+    EXPECT_FALSE(menu->actions()[4]->font().italic());
+    EXPECT_EQ(menu->actions()[4]->font().pointSize(), 9);
+    EXPECT_TRUE(menu->actions()[5]->icon().isNull());  // a missing bitmap: the item stays, empty
 }
 
 }  // namespace

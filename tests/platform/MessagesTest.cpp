@@ -6,6 +6,7 @@
 
 #include "platform/toolkit/TestSeams.h"
 #include "tests/platform/InstanceFixture.h"
+#include "tests/support/SeamFiles.h"
 
 namespace {
 
@@ -161,6 +162,71 @@ TEST_F(Messages, FocusChangesAreQueuedLostThenGot) {
     EXPECT_EQ(focus, (std::vector<std::pair<UId, intptr_t>>{{a, 1}, {a, 0}, {b, 1}}));
 }
 
+// Each filter of a chain is chosen by the message as the filters before it
+// left it: a key rewritten into an action reaches a filter of actions only,
+// and no longer one of keys only.
+TEST_F(Messages, FiltersAfterARewriteAreChosenByTheNewType) {
+    UId w = MakeWindow(app, {0, 0, 100, 100});
+    Drain();
+    UFilterRec keysOnly = Filter(10, 1u << (umsg::KeyDown - 1224));
+    UFilterRec actionsOnly = Filter(11, 1u << (umsg::Action - 1224));
+    ASSERT_TRUE(UINSTADDFILTER(c, w, &keysOnly, 0));
+    ASSERT_TRUE(UINSTADDFILTER(c, w, &actionsOnly, 0));
+    UFilterRec rewriter = Filter(12);
+    ASSERT_TRUE(UINSTADDFILTER(c, w, &rewriter, 0));
+    seen.clear();
+    onMessage = [](UMsg* msg) {
+        if (msg->type == umsg::KeyDown) msg->type = umsg::Action;
+        return 1;
+    };
+    UMSGSEND(c, w, umsg::KeyDown, 'a', 0x41);
+    std::vector<std::pair<intptr_t, int32_t>> got;
+    for (const Seen& s : seen) got.emplace_back(s.user, s.type);
+    // The rewriter saw the key; the action filter and the window's own
+    // filter (every message) the action.
+    EXPECT_EQ(got, (std::vector<std::pair<intptr_t, int32_t>>{
+                       {12, umsg::KeyDown}, {11, umsg::Action}, {0, umsg::Action}}));
+}
+
+// Text that a queued message carries is the queue's own copy: the program's
+// buffer need live only for the call, and a later title change does not
+// free the text of a title notification still waiting.
+TEST_F(Messages, QueuedTextsAreCopiesThatLiveUntilDelivered) {
+    UId w = MakeWindow(app, {0, 0, 100, 100});
+    Drain();
+    seen.clear();
+    std::vector<std::string> notified;
+    onMessage = [&](UMsg* msg) {
+        if (msg->type == umsg::SetText) notified.emplace_back(reinterpret_cast<const char*>(msg->p2));
+        return 1;
+    };
+    char buffer[64];
+    std::strcpy(buffer, "The first title, long enough to live on the heap");
+    ASSERT_TRUE(UMSGPOST(c, w, umsg::SetText, 0, reinterpret_cast<intptr_t>(buffer)));
+    std::strcpy(buffer, "The second title, long enough to live on the heap too");
+    ASSERT_TRUE(UMSGPOST(c, w, umsg::SetText, 0, reinterpret_cast<intptr_t>(buffer)));
+    std::strcpy(buffer, "scribbled over");
+    Drain();
+    EXPECT_EQ(notified, (std::vector<std::string>{"The first title, long enough to live on the heap",
+                                                  "The second title, long enough to live on the heap too"}));
+    char title[80];
+    UMSGSEND(c, w, umsg::GetText, 79, reinterpret_cast<intptr_t>(title));
+    EXPECT_STREQ(title, "The second title, long enough to live on the heap too");
+
+    // The notification of a posted title waits in the queue while the title
+    // changes again.
+    notified.clear();
+    UMSGPOST(c, w, umsg::SetText, 0, reinterpret_cast<intptr_t>("A posted title, long enough for the heap"));
+    UMsg msg;
+    ASSERT_TRUE(UMSGGET(c, &msg, 0, 0));
+    ASSERT_EQ(msg.type, umsg::SetText);
+    UMSGSEND(c, w, umsg::SetText, 0,
+             reinterpret_cast<intptr_t>("A title sent at once, longer than the posted one was"));
+    UMSGDISPATCH(c, &msg);
+    EXPECT_EQ(notified, (std::vector<std::string>{"A title sent at once, longer than the posted one was",
+                                                  "A posted title, long enough for the heap"}));
+}
+
 TEST_F(Messages, TimerFollowsTheTestClock) {
     int32_t period = 250;
     ASSERT_TRUE(UINSTSETATTR(c, app, uattr::TimerPeriod, &period, 4));
@@ -226,7 +292,8 @@ TEST_F(Messages, TheApplicationsCloseEndsTheLoop) {
     EXPECT_EQ(c.code, 0);  // the instance stays until the program destroys it
 }
 
-TEST_F(Messages, ExitWhenIdlePostsTheCloseOnce) {
+TEST_F(Messages, ExitWhenIdlePostsTheCloseOnceAndARefusalEndsTheProgram) {
+    SeamFiles seams;
     setenv("VELTRANE_EXIT_WHEN_IDLE", "1", 1);
     UMsg msg;
     ASSERT_TRUE(UMSGGET(c, &msg, 0, kUMsgWait));
@@ -234,7 +301,16 @@ TEST_F(Messages, ExitWhenIdlePostsTheCloseOnce) {
     EXPECT_EQ(msg.inst, app);
     onMessage = [](UMsg*) { return 0; };  // the user said no
     UMSGDISPATCH(c, &msg);
-    EXPECT_FALSE(UMSGGET(c, &msg, 0, 0));
+    // Idle again with the application still there: the run could only wait
+    // for ever, so the program ends with its own status.
+    int status = -1;
+    try {
+        UMSGGET(c, &msg, 0, kUMsgWait);
+    } catch (const toolkit::testing::TestExit& e) {
+        status = e.code;
+    }
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(seams.lines(), (std::vector<std::vector<std::string>>{{"exit-refused"}}));
 }
 
 TEST_F(Messages, ModalRunDropsInputOutsideItsWindow) {

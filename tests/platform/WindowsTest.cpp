@@ -240,6 +240,55 @@ TEST_F(Windows, TheDrawMessagePaintsIntoTheBackingImage) {
     EXPECT_TRUE(records.empty());
 }
 
+// A pending move merges with a newer move only when it is the last thing
+// queued: a click in another window between them keeps its place.
+TEST_F(Windows, AMoveIsNeverMergedAcrossAnotherWindowsClick) {
+    UId a = ReadyWindow({0, 0, 200, 150});
+    UId b = ReadyWindow({220, 0, 420, 150});
+    using toolkit::testing::injectMouse;
+    const int L = Qt::LeftButton;
+    injectMouse(a, MouseKind::Move, 10, 10, 0, 0, 0);
+    injectMouse(b, MouseKind::Press, 5, 5, L, L, 0);
+    injectMouse(b, MouseKind::Release, 5, 5, L, 0, 0);
+    injectMouse(a, MouseKind::Move, 20, 20, 0, 0, 0);
+    injectMouse(a, MouseKind::Move, 30, 30, 0, 0, 0);  // joins the move just before it
+    Drain();
+    std::vector<std::pair<UId, int32_t>> order;
+    std::vector<int16_t> moves;
+    for (const Seen& s : seen) {
+        if (s.type < umsg::MouseDouble || s.type > umsg::MouseUp) continue;
+        order.emplace_back(s.inst, s.type);
+        if (s.type == umsg::MouseMove) moves.push_back(UPointX(s.p1));
+    }
+    EXPECT_EQ(order, (std::vector<std::pair<UId, int32_t>>{
+                         {a, umsg::MouseMove}, {b, umsg::MouseDown}, {b, umsg::MouseUp}, {a, umsg::MouseMove}}));
+    EXPECT_EQ(moves, (std::vector<int16_t>{10, 30}));
+}
+
+// A modal run started by a draw filter fetches messages of its own; the
+// outer draw's graf stays open until that draw's dispatch is over.
+TEST_F(Windows, AModalRunInsideADrawLeavesTheDrawsGrafOpen) {
+    UId w = MakeWindow(app, {0, 0, 240, 180});
+    UId dialog = MakeWindow(0, {300, 0, 380, 60}, 0x2004);
+    bool drawn = false;
+    onMessage = [&](UMsg* msg) {
+        if (msg->type == umsg::Action && msg->inst == dialog) UWNDEXECEND(c, dialog, 9);
+        if (msg->type == umsg::Draw && msg->inst == w && !drawn) {
+            drawn = true;
+            const UId graf = static_cast<UId>(msg->p1);
+            UMSGPOST(c, dialog, umsg::Action, 1, 0);
+            EXPECT_EQ(UWNDEXEC(c, dialog, app, 0, 2), 9);
+            URect box{10, 10, 50, 40};
+            EXPECT_TRUE(UGRAFDRAWRECT(c, graf, &box, uverb::Fill));
+            EXPECT_EQ(c.code, 0);
+        }
+        return 1;
+    };
+    Drain();
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(toolkit::testing::pixelAt(w, 20, 20), kBlack);
+}
+
 struct ModeCase {
     int32_t mode;
     UGrafColor ink;

@@ -31,6 +31,10 @@ public:
     }
     // The default processing of a message whose chain let it go on.
     virtual void defaultProcessing(Instance& self, UMsg& msg) {}
+    // The instance whose chain a message goes on to when the instance's own
+    // chain let it go on, before the default processing (a control's keys
+    // and clicks bubble to its window); 0 for none.
+    virtual UId bubblesTo(const Instance& self, const UMsg& msg) const { return 0; }
     virtual Attr getAttr(Client& c, Instance& self, int32_t attr, void* buffer, int32_t size) {
         return Attr::Unsupported;
     }
@@ -102,6 +106,12 @@ std::vector<Instance*> instancesInOrder();
 // Releases, without calling any filter, every remaining instance of the
 // components chosen (with their descendants): what a component stop does.
 void releaseInstancesOf(const std::function<bool(uint32_t component)>& which);
+
+// UINSTDESTROY without its status checks: hides the instance, delivers 1236
+// to it and its descendants (only to those tell accepts, when given; the
+// others are freed unseen), then frees them all. 5121 for an instance that is
+// stale or already being destroyed.
+bool destroyInstance(Client& c, UId inst, const std::function<bool(UId)>& tell);
 
 // Moves a child to the front of its parent's order (behind the floating ones).
 void bringToFront(Instance& child);

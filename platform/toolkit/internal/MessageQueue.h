@@ -31,6 +31,18 @@ void notify(Notify how, UId inst, int32_t type, intptr_t p0, intptr_t p1, intptr
 // default processing. Answers whether the default ran.
 bool deliver(UMsg& msg);
 
+// Held while filters run (and while a modal run loops): a loop that program
+// code starts from there fetches its messages at a level of its own, so it
+// never ends what an outer loop's message still holds (a draw's graf, the
+// text a queued message carries).
+class NestedLevel {
+public:
+    NestedLevel();
+    ~NestedLevel();
+    NestedLevel(const NestedLevel&) = delete;
+    NestedLevel& operator=(const NestedLevel&) = delete;
+};
+
 // The clock in ms: real time, or the test clock of VELTRANE_CLOCK.
 uint32_t clockNow();
 
@@ -45,11 +57,17 @@ void startApplicationLoop();
 
 // The instance with the keyboard focus, 0 when none.
 UId focusInstance();
+// The focus moves to inst (0: none); when it changes, the 1227 messages
+// (lost, then got) are queued.
+void moveFocus(UId inst);
 // Forgets an instance that is going away, wherever the queue state holds it.
 void forgetInstance(UId inst);
 
 // True while a modal run is active.
 bool modalRunActive();
+// A push button clicked inside the window of the innermost run of a native
+// dialog ends that run with the button's id; false when there is none.
+bool endNativeRun(UId button);
 // True when input for inst may be delivered: no run is active, or inst lies
 // in the innermost run's window tree.
 bool inputAllowed(UId inst);
