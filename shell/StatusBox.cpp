@@ -22,29 +22,12 @@ UId gIdOfStatusVoid = 0;
 namespace {
 
 constexpr int32_t kLayoutType = 264;
-constexpr size_t kMessageSize = 256;
-// Where the layout puts the message and the drawing area, in the box's
-// pixels (dialog units are 2 pixels).
-constexpr int16_t kMessageLeft = 10, kMessageBaseline = 34;
-constexpr int16_t kAreaLeft = 10, kAreaTop = 50;
+constexpr int32_t kMessageSize = 256;
 constexpr UGrafColor kBarGrey{128, 128, 128, 0};
 
-char gShown[kMessageSize] = "Checking...";
+// The message shown before the last change.
 char gSaved[kMessageSize] = "";
-bool gBarShown = false;
 int16_t gBarDrawnTo = 0;  // the filled part's right edge as last drawn
-
-// Messages longer than the box holds are cut at its buffer.
-void Copy(char* to, const char* from) {
-    size_t n = from ? strnlen(from, kMessageSize - 1) : 0;
-    if (n) std::memmove(to, from, n);
-    to[n] = '\0';
-}
-
-URect InBox(URect r) {
-    return URect{static_cast<int16_t>(r.left + kAreaLeft), static_cast<int16_t>(r.top + kAreaTop),
-                 static_cast<int16_t>(r.right + kAreaLeft), static_cast<int16_t>(r.bottom + kAreaTop)};
-}
 
 // The filled part's right edge for the count: count x 269 / total, worked in
 // floating point and cut, never past 268; nothing while the total is unknown.
@@ -56,44 +39,25 @@ int16_t FilledTo() {
     return static_cast<int16_t>(right);
 }
 
-void DrawMessage(UId graf) {
-    UGrafText text{};
-    text.mode = 4;  // the background left alone
-    text.colour = UGrafColor{0, 0, 0, 0};
+// The box's display: its first item.
+UId Display() {
     Client c;
-    UGRAFSETATTRS(c, graf, 0, ugrafattr::Text, 0x1 | 0x4, &text);
-    UGRAFMOVETO(c, graf, kMessageLeft, kMessageBaseline);
-    UGRAFDRAWTEXT(c, graf, gShown, static_cast<int32_t>(std::strlen(gShown)), 0);
-}
-
-void DrawBox(UId graf) {
-    DrawMessage(graf);
-    if (gBarShown) DrawStatusOnVoid(graf, true);
-}
-
-// Draws the box now, all of it.
-void Redraw() {
-    if (!gStatusAlert) return;
-    Client c;
-    UWNDINVALIDATERECT(c, gStatusAlert, nullptr);
-    UWNDUPDATE(c, gStatusAlert);
+    return gStatusAlert ? UINSTGETREL(c, gStatusAlert, urel::FirstChild) : 0;
 }
 
 void ResetProgress() {
     gStatusProgress = StatusProgress{};
     gIdOfStatusVoid = 0;
-    gBarShown = false;
     gBarDrawnTo = 0;
 }
 
 UId OpenBox() {
     Client c;
+    // The layout names the drawing area's filter.
     UMODREGISTERPROC(c, "STATUSVOIDFILTER", reinterpret_cast<UProc>(&STATUSVOIDFILTER));
-    UFilterRec filter{};
-    filter.proc = reinterpret_cast<UFilterProc>(UMODGETPROC(c, gClient.module, "STATUSVOIDFILTER"));
     gStatusAlertResPacket = URESCREATEPACK(c, idResFile, kLayoutType, kStatusBoxLayout);
     if (!gStatusAlertResPacket) return 0;
-    UId box = UINSTLOAD(c, idApp, gStatusAlertResPacket, &filter, 0);
+    UId box = UINSTLOAD(c, idApp, gStatusAlertResPacket, nullptr, 0);
     if (!box) return 0;
     // Shown first: a window's frame is only known for certain once it is.
     UMSGSEND(c, box, umsg::Activate, 1, 0);
@@ -103,7 +67,15 @@ UId OpenBox() {
 
 }  // namespace
 
-const char* StatusMessage() { return gShown; }
+const char* StatusMessage() {
+    static char shown[kMessageSize];
+    shown[0] = '\0';
+    if (UId display = Display()) {
+        Client c;
+        UMSGSEND(c, display, umsg::GetText, kMessageSize - 1, reinterpret_cast<intptr_t>(shown));
+    }
+    return shown;
+}
 
 void DoStatusAlert(const char* message, bool nest) {
     if (!gStatusAlert) {
@@ -111,7 +83,6 @@ void DoStatusAlert(const char* message, bool nest) {
         if (!gStatusAlert) return;
         if (nest) gStatusCount = 1;
         gSaved[0] = '\0';
-        Copy(gShown, "Checking...");
     } else if (nest) {
         ++gStatusCount;
     }
@@ -119,10 +90,13 @@ void DoStatusAlert(const char* message, bool nest) {
 }
 
 void ChangeStatusMessage(const char* message) {
-    if (!gStatusAlert) return;
-    Copy(gSaved, gShown);
-    Copy(gShown, message);
-    Redraw();
+    UId display = Display();
+    if (!display) return;
+    Client c;
+    gSaved[0] = '\0';
+    UMSGSEND(c, display, umsg::GetText, kMessageSize - 1, reinterpret_cast<intptr_t>(gSaved));
+    UMSGSEND(c, display, umsg::SetText, 0, reinterpret_cast<intptr_t>(message ? message : ""));
+    UWNDUPDATE(c, gStatusAlert);
 }
 
 void EndStatusAlert(bool nest) {
@@ -130,7 +104,8 @@ void EndStatusAlert(bool nest) {
     if (nest && gStatusCount > 0) --gStatusCount;
     if (gStatusCount != 0) {
         char previous[kMessageSize];
-        Copy(previous, gSaved[0] ? gSaved : "Working...");
+        std::memcpy(previous, gSaved[0] ? gSaved : "Working...", kMessageSize);
+        previous[kMessageSize - 1] = '\0';
         ChangeStatusMessage(previous);
     } else {
         Client c;
@@ -138,7 +113,6 @@ void EndStatusAlert(bool nest) {
         gStatusAlert = 0;
     }
     ResetProgress();
-    Redraw();
 }
 
 void StatusCheckingPrintInfo(bool nest) { DoStatusAlert("Checking printer information...", nest); }
@@ -149,17 +123,27 @@ void SetStatusItemTotal(int32_t total) {
     gStatusProgress.total = total;
     gStatusProgress.count = 1;
     if (!gStatusAlert) return;
-    if (!gIdOfStatusVoid) gIdOfStatusVoid = gStatusAlert;
-    gBarShown = total != 0;
+    Client c;
+    // The drawing area is the box's second item.
+    if (!gIdOfStatusVoid) {
+        if (UId first = UINSTGETREL(c, gStatusAlert, urel::FirstChild))
+            gIdOfStatusVoid = UINSTGETREL(c, first, urel::NextSibling);
+    }
+    if (!gIdOfStatusVoid) return;
     gBarDrawnTo = 0;
-    Redraw();
+    if (total != 0) {
+        UMSGSEND(c, gIdOfStatusVoid, umsg::Show, 1, 0);
+        DrawStatusOnVoid(0, true);
+    } else {
+        UMSGSEND(c, gIdOfStatusVoid, umsg::Show, 0, 0);
+    }
 }
 
 void IncrementStatusItemCount(int32_t n) {
     if (gStatusProgress.total == 0) return;
     gStatusProgress.count += n;
     // Only a bar that grows by a pixel is drawn again.
-    if (gIdOfStatusVoid && gBarShown && FilledTo() > gBarDrawnTo) DrawStatusOnVoid(0, false);
+    if (gIdOfStatusVoid && FilledTo() > gBarDrawnTo) DrawStatusOnVoid(0, false);
 }
 
 void SetupStatusVoidAttrs(UId graf) {
@@ -187,13 +171,12 @@ void DrawStatusOnVoid(UId graf, bool fresh) {
     }
     SetupStatusVoidAttrs(graf);
     if (!own || fresh) {
-        URect frame = InBox(kStatusBarFrame);
-        UGRAFDRAWRECT(c, graf, &frame, uverb::Erase);
-        UGRAFDRAWRECT(c, graf, &frame, uverb::Frame);
+        UGRAFDRAWRECT(c, graf, &kStatusBarFrame, uverb::Erase);
+        UGRAFDRAWRECT(c, graf, &kStatusBarFrame, uverb::Frame);
     }
     int16_t right = FilledTo();
     if (gStatusProgress.count > 0 && right > kStatusBarFillLeft) {
-        URect filled = InBox(URect{kStatusBarFillLeft, kStatusBarFillTop, right, kStatusBarFillBottom});
+        URect filled{kStatusBarFillLeft, kStatusBarFillTop, right, kStatusBarFillBottom};
         UGRAFDRAWRECT(c, graf, &filled, uverb::Fill);
     }
     gBarDrawnTo = right;
@@ -202,6 +185,6 @@ void DrawStatusOnVoid(UId graf, bool fresh) {
 
 int32_t STATUSVOIDFILTER(UMsg* msg, intptr_t) {
     if (msg->type != umsg::Draw) return 1;
-    DrawBox(static_cast<UId>(msg->p1));
+    DrawStatusOnVoid(static_cast<UId>(msg->p1), true);
     return 0;
 }

@@ -1,11 +1,9 @@
 // The status box: a small modeless window that tells the user what a long
 // operation is doing, with a progress bar when the work counts its items.
 // Nested users share one box: an inner operation's message replaces the
-// outer one's, which comes back when the inner one ends.
-//
-// The box draws its message and its bar itself, the bar where the box's
-// layout puts the drawing area (the bar's coordinates below are the drawing
-// area's own).
+// outer one's, which comes back when the inner one ends. The message is the
+// text of the box's display; the bar is drawn on its drawing area, in that
+// area's pixels.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +21,7 @@ extern StatusProgress gStatusProgress;
 extern UId gStatusAlert;           // the box, 0 when none is open
 extern UId gStatusAlertResPacket;  // its layout's resource pack
 extern int16_t gStatusCount;       // nesting depth counted by the callers that nest
-extern UId gIdOfStatusVoid;        // where the bar is drawn, found on first use
+extern UId gIdOfStatusVoid;        // the bar's drawing area, found on first use
 
 inline constexpr int32_t kStatusBoxLayout = 3305;
 // The bar, in the drawing area's pixels.
@@ -58,5 +56,5 @@ void SetupStatusVoidAttrs(UId graf);
 // and lets every other message pass (1).
 int32_t STATUSVOIDFILTER(UMsg* msg, intptr_t user);
 
-// The message the box shows, for tests and the box's own drawing.
+// The message the box shows; empty when no box is open.
 const char* StatusMessage();

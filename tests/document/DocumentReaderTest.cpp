@@ -269,7 +269,7 @@ TEST_F(DocumentRead, TheItemCountMovesTheStatusBar) {
     EXPECT_EQ(gStatusProgress.total, 2 * 4 + 2 + 1 + 5);
     EXPECT_EQ(gStatusProgress.count, 1 + 4 + 2 + 1 + 5 + 4);
     // The bar is full: the last column inside the frame is filled.
-    EXPECT_EQ(toolkit::testing::pixelAt(gStatusAlert, 10 + 267, 50 + 10) | 0xFF000000u, 0xFF808080u);
+    EXPECT_EQ(toolkit::testing::pixelAt(gIdOfStatusVoid, 267, 10) | 0xFF000000u, 0xFF808080u);
     EndStatusAlert(true);
     EXPECT_EQ(gStatusAlert, 0u);
 }

@@ -21,8 +21,6 @@ namespace {
 constexpr uint32_t kGrey = 0xFF808080;
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
-// Where the box draws its bar area.
-constexpr int kAreaLeft = 10, kAreaTop = 50;
 
 class StatusBox : public ::testing::Test {
 protected:
@@ -43,9 +41,8 @@ protected:
         }
     }
 
-    static uint32_t Pixel(int x, int y) {
-        return toolkit::testing::pixelAt(gStatusAlert, kAreaLeft + x, kAreaTop + y) | 0xFF000000u;
-    }
+    // A pixel of the drawing area.
+    static uint32_t Pixel(int x, int y) { return toolkit::testing::pixelAt(gIdOfStatusVoid, x, y) | 0xFF000000u; }
     // The right edge of the filled part: the first column from the left
     // inside the frame that is not grey.
     static int FilledTo() {
@@ -62,7 +59,13 @@ TEST_F(StatusBox, BarGrowsWithTheCountAndStopsShortOfItsFrame) {
     StatusOpening(false);
     ASSERT_NE(gStatusAlert, 0u);
     EXPECT_TRUE(UWNDISVISIBLE(gClient, gStatusAlert));
+    EXPECT_STREQ(StatusMessage(), "Opening document...");
     SetStatusItemTotal(3);
+    ASSERT_NE(gIdOfStatusVoid, 0u);
+    int width = 0, height = 0;
+    ASSERT_TRUE(toolkit::testing::imageSize(gIdOfStatusVoid, &width, &height));
+    EXPECT_EQ(width, 270);  // 135 dialog units
+    EXPECT_EQ(height, 40);
     // Count 1 of 3: 269 / 3, cut.
     EXPECT_EQ(FilledTo(), 89);
     EXPECT_EQ(Pixel(0, 10), kBlack);      // the frame's left side
@@ -78,6 +81,11 @@ TEST_F(StatusBox, BarGrowsWithTheCountAndStopsShortOfItsFrame) {
     IncrementStatusItemCount(4);
     EXPECT_EQ(gStatusProgress.count, 5);
     EXPECT_EQ(FilledTo(), 134);
+    // Drawn again whole when the area is: the drawing area's filter.
+    UWNDINVALIDATERECT(gClient, gIdOfStatusVoid, nullptr);
+    UWNDUPDATE(gClient, gIdOfStatusVoid);
+    EXPECT_EQ(FilledTo(), 134);
+    EXPECT_EQ(Pixel(0, 10), kBlack);
     IncrementStatusItemCount(5);
     EXPECT_EQ(FilledTo(), 268);
     EXPECT_EQ(Pixel(268, 10), kBlack);
@@ -90,6 +98,9 @@ TEST_F(StatusBox, BarGrowsWithTheCountAndStopsShortOfItsFrame) {
     IncrementStatusItemCount(3);
     EXPECT_EQ(Pixel(1, 10), kWhite);
     EXPECT_EQ(Pixel(0, 10), kBlack);
+    // A total of 0 hides the bar.
+    SetStatusItemTotal(0);
+    EXPECT_FALSE(UWNDISVISIBLE(gClient, gIdOfStatusVoid));
 
     EndStatusAlert(false);
     EXPECT_EQ(gStatusAlert, 0u);
@@ -125,9 +136,9 @@ TEST_F(StatusBox, NestedUsersShareOneBoxAndGetTheirMessagesBack) {
     EXPECT_STREQ(StatusMessage(), "Checking printer information...");
     EndStatusAlert(false);
     EXPECT_EQ(gStatusAlert, 0u);
-    // Nothing happens to a box that is not open.
+    // Nothing happens without a box.
     ChangeStatusMessage("ignored");
-    EXPECT_STREQ(StatusMessage(), "Checking printer information...");
+    EXPECT_STREQ(StatusMessage(), "");
 }
 
 TEST_F(StatusBox, OpensCentredOnTheScreenWithItsLayoutsSize) {
@@ -142,24 +153,6 @@ TEST_F(StatusBox, OpensCentredOnTheScreenWithItsLayoutsSize) {
     EXPECT_EQ(content.bottom - content.top, 102);
     EXPECT_EQ(frame.left - screen.left, (screen.right - screen.left - (frame.right - frame.left)) / 2);
     EXPECT_EQ(frame.top - screen.top, (screen.bottom - screen.top - (frame.bottom - frame.top)) / 2);
-}
-
-TEST_F(StatusBox, DrawsItsMessage) {
-    StatusOpening(false);
-    ASSERT_NE(gStatusAlert, 0u);
-    Client c;
-    UId graf = UWNDOPENDC(c, gStatusAlert, 1);
-    ASSERT_NE(graf, 0u);
-    Client probe;
-    UGRAFDRAWTEXT(probe, graf, "x", 1, 0);
-    UWNDCLOSEDC(c, gStatusAlert, graf, 0);
-    if (probe.code == 8196) GTEST_SKIP() << "drawing text on grafs is not there yet (status 8196)";
-    // Some dark pixels where the message stands.
-    int dark = 0;
-    for (int y = 10; y < 40; ++y)
-        for (int x = 10; x < 200; ++x)
-            if ((toolkit::testing::pixelAt(gStatusAlert, x, y) & 0xFF) < 0x80) ++dark;
-    EXPECT_GT(dark, 20);
 }
 
 }  // namespace
