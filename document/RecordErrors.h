@@ -81,8 +81,6 @@ inline constexpr int16_t RW_Error_IONoForwardChain = static_cast<int16_t>(0xC211
 // A stored index that does not land on its own entry of the read index map
 // (raised with message number 1).
 inline constexpr int16_t kReadIndexMismatch = 100;
-// A record the neighbour checks of a write leave out.
-inline constexpr int16_t kNotWrittenCheck = 15513;
 
 // The steps of reading and writing, stacked with the error that ended them
 // (list 15004, item = code - 0xC213).
