@@ -12,6 +12,7 @@
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Memory.h"
 #include "text/CharacterSets.h"
+#include "text/FontManager.h"
 
 namespace {
 constexpr int32_t kMaxSection = 32767;  // a section's length is a signed 16-bit number
@@ -355,7 +356,7 @@ void VVarText::ConvertStyleRuns(uint8_t* section, int32_t length, bool countStor
 }
 
 uint8_t* VVarText::TranslateText(uint8_t* text, int32_t length, int direction) {
-    TranslateCharacters(text, length, direction);
+    FontManager::TranslateText(text, length, direction);
     return text;
 }
 
