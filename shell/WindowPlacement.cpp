@@ -1,7 +1,11 @@
 #include "shell/WindowPlacement.h"
 
+#include "framework/Application.h"
+#include "framework/Failure.h"
 #include "framework/Globals.h"
 #include "platform/toolkit/Instances.h"
+#include "platform/toolkit/Messages.h"
+#include "platform/toolkit/Windows.h"
 
 int16_t ForceInRect(tagRECT* r, const tagRECT* bounds, tagPOINT* shift) {
     if (shift) *shift = tagPOINT{};
@@ -48,4 +52,51 @@ int16_t GetWindowState(UId inst) {
     if (state & 0x20) return 1;
     if (state & 0x10) return 2;
     return 0;
+}
+
+bool CenterWindowInWindow(UId outer, UId inner) {
+    bool centred = true;
+    Protect(
+        [&] {
+            auto need = [](bool done) {
+                if (!done) {
+                    FailUCS();
+                    Failure(-1, 0);
+                }
+            };
+            URect outerContent{}, innerContent{}, onScreen{}, inParent{};
+            need(UWNDGETCONTENT(gClient, outer, &outerContent, ucoord::Content));
+            need(UWNDGETCONTENT(gClient, inner, &innerContent, ucoord::Content));
+            // Halves worked wide and cut toward zero, as the 16-bit
+            // arithmetic of the coordinates would.
+            const int32_t dx = (outerContent.right - outerContent.left) / 2 - (innerContent.right - innerContent.left) / 2;
+            const int32_t dy = (outerContent.bottom - outerContent.top) / 2 - (innerContent.bottom - innerContent.top) / 2;
+            UPoint at{static_cast<int16_t>(dx), static_cast<int16_t>(dy)};
+            // The offset is the outer content's; a move is given in the
+            // inner window's parent coordinates, for its outer frame.
+            need(UWNDCONVERTPT(gClient, outer, &at, ucoord::Content, ucoord::Screen));
+            need(UWNDGETFRAME(gClient, inner, &onScreen, ucoord::Screen));
+            need(UWNDGETFRAME(gClient, inner, &inParent, ucoord::Parent));
+            int32_t left = at.x + (inParent.left - onScreen.left);
+            int32_t top = at.y + (inParent.top - onScreen.top);
+            UMSGSEND(gClient, inner, umsg::Move, UPackPoint(static_cast<int16_t>(left), static_cast<int16_t>(top)), 0);
+            FailUCS();
+
+            need(UWNDGETFRAME(gClient, inner, &onScreen, ucoord::Screen));
+            tagRECT frame{onScreen.left, onScreen.top, onScreen.right, onScreen.bottom};
+            tagPOINT shift{};
+            if (ForceInRect(&frame, &gScreenBounds, &shift)) {
+                left -= shift.x;
+                top -= shift.y;
+                UMSGSEND(gClient, inner, umsg::Move, UPackPoint(static_cast<int16_t>(left), static_cast<int16_t>(top)),
+                         0);
+                FailUCS();
+            }
+        },
+        [&](TryHandler&) {
+            centred = false;
+            Client quiet;
+            UMSGSEND(quiet, inner, umsg::Move, 0, 1);
+        });
+    return centred;
 }

@@ -19,6 +19,12 @@ enum : int16_t { Right = 1, Bottom = 2, Left = 4, Top = 8 };
 // (0, 0) when nothing moved. Answers the forceinrect bits of the sides moved.
 int16_t ForceInRect(tagRECT* r, const tagRECT* bounds, tagPOINT* shift);
 
+// Moves the inner window so that its content is centred on the outer
+// window's content (half the difference of their widths and heights), then
+// back onto the screen when that took it off. A toolkit failure moves the
+// inner window to (0, 0) and is passed on.
+bool CenterWindowInWindow(UId outer, UId inner);
+
 // 1 when the window is minimised, 2 when maximised, 0 otherwise; -1 for no
 // instance or when its state cannot be read.
 int16_t GetWindowState(UId inst);
