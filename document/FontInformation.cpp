@@ -1,20 +1,31 @@
-// The trailer of a document: the Macintosh font table and the Windows block
-// with its font census and printer settings. Both tables are read, checked
-// against the data and kept for the read; matching the document's fonts with
-// the installed ones is the font manager's, which takes them from here.
+// The trailer of a document as it is read: the Macintosh font table and the
+// Windows block with its font census and printer settings. Both censuses go
+// to the font manager, which matches the document's fonts with the installed
+// ones and reports the missing ones; the style runs of the texts just read
+// are then renumbered when fonts had to change numbers. Writing the trailer
+// is in FontInformationWrite.cpp.
 
 #include <cstring>
 #include <vector>
 
 #include "document/DocumentFormat.h"
+#include "document/DocumentReader.h"
+#include "document/MarkPlanes.h"
+#include "document/OMObjectRec.h"
 #include "document/RecordErrors.h"
+#include "document/ShapePredicates.h"
 #include "document/TDocRoot.h"
+#include "document/TDwgArray.h"
 #include "document/tyReadingStruct.h"
 #include "framework/Failure.h"
 #include "framework/FileStream.h"
 #include "framework/MemDesc.h"
 #include "framework/Printer.h"
 #include "framework/Stream.h"
+#include "text/FontManager.h"
+#include "text/FontMapper.h"
+#include "text/FontNumMapper.h"
+#include "text/VarText.h"
 
 namespace {
 
@@ -51,6 +62,30 @@ VMemDesc* ReadRaw(tyReadingStruct* reading, uint32_t length) {
 uint32_t Little32(const uint8_t* at) {
     return static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8 | static_cast<uint32_t>(at[2]) << 16 |
            static_cast<uint32_t>(at[3]) << 24;
+}
+
+// Every object a visit passes: one whose runs cannot be visited does not
+// keep the others from being counted or renumbered.
+bool VisitOneObjectStep(void* item, intptr_t data) {
+    VZVisitOneObject(static_cast<OMObjectRec*>(item), reinterpret_cast<const VisitFontOptions*>(data));
+    return true;
+}
+
+// The font numbers of a run section (a 16-bit count and 20-byte runs, the
+// font number at byte 8 of each), as far as the section holds them.
+template <class Visit>
+void EachRunFont(uint8_t* section, int32_t length, Visit visit) {
+    constexpr int32_t kRunSize = 20, kFontAt = 8;
+    if (!section || length < 2) return;
+    int16_t count = 0;
+    std::memcpy(&count, section, 2);
+    for (int32_t i = 0; i < count && 2 + (i + 1) * kRunSize <= length; ++i) {
+        uint8_t* at = section + 2 + i * kRunSize + kFontAt;
+        int16_t font = 0;
+        std::memcpy(&font, at, 2);
+        visit(font);
+        std::memcpy(at, &font, 2);
+    }
 }
 
 }  // namespace
@@ -104,15 +139,39 @@ bool TDocRoot::ReadFontInformation(tyReadingStruct* reading) {
                 SeekWithin(reading, places.fontTableOffset, places.fontTableLength);
                 macFontCensus = ReadRaw(reading, places.fontTableLength);
             }
-            // The census blocks are the read's alone.
-            FreeCensus(macFontCensus);
-            FreeCensus(winFontCensus);
+
+            FontManager* fonts = gFontManager;
+            FailNIL(fonts);
+            FontMapper* old = fontMapper;
+            FontMapper* inspected = fonts->VZInspectSystem(macFontCensus, winFontCensus, old);
+            if (inspected != old && old) old->Free();
+            fontMapper = inspected;
+            if (fonts->VZShowMissingFonts(fontMapper) && drawings && drawings->Size() > 0) {
+                if (reading->IsDocumentMode() && defaults)
+                    defaults->textFont = static_cast<int16_t>(fonts->VZFindSubstitute(fontMapper, defaults->textFont));
+                // Only what this read brought in is renumbered: the texts of a
+                // document pasted into keep the numbers of its own table.
+                VisitFontOptions options{fontMapper, false, kRWRead};
+                drawings->ForEachSlotIf(
+                    [](void* item, intptr_t data) {
+                        VisitAllObjects(static_cast<OMDwgRec*>(item), &VisitOneObjectStep, data);
+                        return true;
+                    },
+                    reinterpret_cast<intptr_t>(&options));
+            }
+            fonts->VZTerminateSubstitution(fontMapper);
+
             UnlockDefaults();
             defaultsLocked = false;
             UnlockHeader();
             headerLocked = false;
+            // The census blocks are the read's alone.
+            FreeCensus(macFontCensus);
+            FreeCensus(winFontCensus);
         },
         [&](TryHandler& h) {
+            // No substitution outlives the read that made it.
+            if (fontMapper) ForgetObject(&fontMapper->fNumMapper);
             FreeCensus(macFontCensus);
             FreeCensus(winFontCensus);
             if (defaultsLocked) UnlockDefaults();
@@ -174,3 +233,39 @@ bool TDocRoot::ReadMSWInfo(tyReadingStruct* reading) {
         });
     return read;
 }
+
+bool VZVisitOneObject(OMObjectRec* object, const VisitFontOptions* options) {
+    if (!object || !options) return false;
+    if (options->onlyMarked && (object->rwMarks & options->onlyMarked) != options->onlyMarked) return true;
+    const int16_t shape = object->shape;
+    if (shape == kShapePaletteLine || shape == kShapePicture ||
+        (shape >= kShapeFirstSpecial && shape <= kShapeLastSpecial) || !object->text)
+        return true;
+    bool visited = true;
+    Protect(
+        [&] {
+            FontManager* fonts = gFontManager;
+            FailNIL(fonts);
+            FontMapper* mapper = options->mapper;
+            auto visit = [&](int16_t& font) {
+                if (options->census) fonts->VZAddToCensus(mapper, font);
+                else font = static_cast<int16_t>(fonts->VZFindSubstitute(mapper, font));
+            };
+            VVarText text(object->text);
+            int32_t length = 0;
+            if (ShapeCanHaveText(shape)) {
+                uint8_t* runs = text.GetSymbolStyleHandle(&length);
+                EachRunFont(runs, length, visit);
+            }
+            if (ShapeCanHaveNotecard(shape)) {
+                uint8_t* runs = text.GetNoteStyleHandle(&length);
+                EachRunFont(runs, length, visit);
+            }
+        },
+        [&](TryHandler& h) {
+            visited = false;
+            h.propagate = false;
+        });
+    return visited;
+}
+

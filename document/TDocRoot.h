@@ -17,6 +17,7 @@ class OMDocument;
 class TDwgArray;
 class tyIOStruct;
 class tyReadingStruct;
+class tyWritingStruct;
 class VStream;
 class VPrinter;
 class FontMapper;
@@ -115,6 +116,25 @@ public:
     // z-order; a damaged drawing stacks what is wrong with it and fails.
     void ValidateDrawings(tyReadingStruct* reading);
 
+    // ---- Writing (the document writer; FontInformation.cpp) ----
+    // Writes the defaults record at the stream's position: the first time in
+    // a write without the font tables' and the Windows block's places (and
+    // notes defaultsPosition), the second time, at defaultsPosition, as it
+    // stands. The document writer's.
+    bool WriteDefaults(tyWritingStruct* writing);
+    // The last step of a write: the census of every font the texts use, the
+    // Macintosh census, the Windows block, and the defaults record rewritten
+    // with where they are. Any failure but the quiet one (error 1, message 1)
+    // is stacked and leaves a file whose defaults name no font tables; the
+    // quiet one is passed on. Answers false only when the defaults record
+    // could not be written back.
+    bool WriteFontInformation(tyWritingStruct* writing);
+    // The Windows block: "MSWT", the entry count and directory, then the
+    // Windows census ("FONT") and, outside clipboard writes of mode 4, the
+    // printer's saved settings ("PRNT"). False, with the count written as 0,
+    // when it fails.
+    bool WriteMSWInfo(tyWritingStruct* writing);
+
 private:
     void SetUpHeader();
     void SetUpDefaults();
@@ -126,6 +146,24 @@ private:
 };
 
 struct VMemDesc;
+struct OMObjectRec;
+
+// What a visit of an object's style runs does: in census mode it marks every
+// font the runs name as used in the mapper's census, otherwise it renumbers
+// the runs through the mapper's substitution table. With onlyMarked set,
+// objects that do not carry those read/write marks are left alone.
+struct VisitFontOptions {
+    FontMapper* mapper;
+    bool census;
+    uint16_t onlyMarked;
+};
+// Visits the symbol text's runs and the notecard's of one object; palette
+// lines, pictures and the special shapes have none. False, the failure
+// absorbed, when the text cannot be visited.
+bool VZVisitOneObject(OMObjectRec* object, const VisitFontOptions* options);
+// A new block with the printer's saved settings, null when there are none;
+// length (when given) gets their size, which the block may exceed.
+VMemDesc* GetPrinterSaveInfo(TDocRoot* root, int32_t* length = nullptr);
 // Marks a font census block as the Windows one ("VZen" becomes "VZMW");
 // false unless it begins with "VZ".
 bool MakeSureThisIsMSWTable(uint8_t* block, uint32_t size);

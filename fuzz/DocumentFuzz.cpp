@@ -35,12 +35,15 @@
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Resources.h"
 #include "platform/toolkit/TestSeams.h"
+#include "tests/support/CensusBytes.h"
+#include "tests/support/FontManagerHome.h"
 #include "tests/support/SampleDocuments.h"
 #include "text/VarText.h"
 
 namespace {
 
 std::string gFile;
+std::string gHome;  // the Windows directory of the run: its font INI file goes after every input
 
 void WriteSeeds(const char* folder) {
     namespace fs = std::filesystem;
@@ -62,6 +65,14 @@ void WriteSeeds(const char* folder) {
     put("trailer.vlt", trailer.Build());
     docbytes::Document empty;
     put("empty.vlt", empty.Build());
+    // Both censuses, one font installed and one missing.
+    docbytes::Document fonts = SampleChart();
+    const censusbytes::Bytes macCensus = censusbytes::Census{"VZen", true, {{3, "Arial"}, {4, "Helvetica"}}}.Build();
+    const censusbytes::Bytes win = censusbytes::Census{"VZMW", false, {{3, "Arial"}, {4, "Helvetica"}}}.Build();
+    fonts.macFontTable.assign(macCensus.begin(), macCensus.end());
+    fonts.windowsBlock = true;
+    fonts.entries = {docbytes::Entry{{'F', 'O', 'N', 'T'}, docbytes::Bytes(win.begin(), win.end())}};
+    put("fonts.vlt", fonts.Build());
     docbytes::Document offPage = SampleChart();
     offPage.objects[1].shape = 19;
     offPage.objects[1].targetDrawing = 2;
@@ -193,6 +204,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     gClient.module = toolkit::testing::moduleId();
     idResFile = URESOPENMODULE(gClient, gClient.module, 1);
     gFile = "/tmp/veltrane-document-fuzz-" + std::to_string(getpid()) + ".vlt";
+    // The fonts of the documents are matched with three installed ones; the
+    // INI files the reading touches live in a folder of the run's own.
+    gHome = "/tmp/veltrane-document-fuzz-home-" + std::to_string(getpid());
+    std::filesystem::create_directories(gHome);
+    setenv("VELTRANE_HOME", gHome.c_str(), 1);
+    static TestFontManager* fonts = new TestFontManager({"Arial", "Courier New", "Times New Roman"});
+    (void)fonts;
     if (const char* seeds = getenv("VELTRANE_FUZZ_SEEDS")) WriteSeeds(seeds);
     return 0;
 }
@@ -220,5 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     });
     root->Free();
+    // Each input starts from a font INI file that knows nothing.
+    std::error_code ignored;
+    std::filesystem::remove(std::filesystem::path(gHome) / "OMFonts.INI", ignored);
     return 0;
 }

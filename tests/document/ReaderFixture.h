@@ -25,6 +25,7 @@
 #include "shell/StatusBox.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileText.h"
+#include "tests/support/FontManagerHome.h"
 #include "tests/support/ProgramHome.h"
 #include "tests/support/SeamFiles.h"
 
@@ -117,6 +118,8 @@ protected:
 
     ProgramHome home_;
     SeamFiles seams_;
+    // Reading matches the document's fonts with the installed ones.
+    TestFontManager fonts_;
     TDocRoot* root_ = nullptr;
     tyReadingStruct reading_;
     UId savedResFile_ = 0;
