@@ -14,6 +14,7 @@
 #include "platform/toolkit/Messages.h"
 #include "platform/windows/Menus.h"
 #include "shell/MenuHelpers.h"
+#include "text/FontManager.h"
 
 VMemDesc* gMenuCommandAssoc = nullptr;
 int16_t gMenuAssocCount = 0;
@@ -36,7 +37,8 @@ constexpr Range kRanges[] = {
 };
 
 constexpr int32_t kQuit = 10, kQuitPosition = 13;
-constexpr int32_t kFileMenu = 751, kSpecialMenu = 758, kFontMenu = 398;
+constexpr int32_t kFileMenu = 751, kTextMenu = 753, kSpecialMenu = 758, kFontMenu = 398;
+constexpr int32_t kFontMenuPosition = 2;
 constexpr int32_t kFirstWindow = 9000, kLastWindow = 9999, kFirstFont = 10000;
 
 // The titles of the menus and submenus, in the order they are registered.
@@ -115,9 +117,12 @@ void MBStartup() {
     gMenuAssocCount = 0;
     MBFixStyleMenu();
     MBRegisterMenuTitles();
+    // The font manager builds the Recent Fonts submenu and enters it.
+    FMInitFontManager(MBFindMenuIDByCommandNo(kTextMenu), kFontMenuPosition);
 }
 
 void MBEnd() {
+    FMDestroyFontManager();
     if (gMenuCommandAssoc) VMemFreeHandle(gMenuCommandAssoc);
     gMenuCommandAssoc = nullptr;
     gMenuAssocCount = 0;

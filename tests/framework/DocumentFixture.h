@@ -21,6 +21,7 @@
 #include "platform/toolkit/Resources.h"
 #include "shell/MenuBar.h"
 #include "tests/framework/AppFixture.h"
+#include "tests/support/ProgramHome.h"
 
 // A command that writes down what happens to it.
 class LoggedCommand : public VCommand {
@@ -104,6 +105,7 @@ public:
 
 class DocumentTest : public AppTest {
 protected:
+    ProgramHome home_;  // starting the menus writes the font settings here
     // The menu bar: a File and an Edit menu, as the program's has them.
     static constexpr const char* kMenuBar = R"({"id": 750, "kind": "menubar", "items": [
       {"id": 751, "kind": "menu", "title": "&File", "items": [{"id": 304, "kind": "item", "text": "&Save"}]},

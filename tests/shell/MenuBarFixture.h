@@ -1,6 +1,6 @@
 // The program's own menu bar (layout 2000 and its menus) on an application
 // of the tests, with its menus registered by title and the Recent Fonts
-// submenu put in place as the font manager does at start-up. Everything is
+// submenu the font manager puts in place at start-up. Everything is
 // read back from the Qt menu bar the toolkit shows.
 #pragma once
 
@@ -24,6 +24,8 @@
 #include "shell/MenuBar.h"
 #include "shell/MenuHelpers.h"
 #include "tests/framework/AppFixture.h"
+#include "tests/support/ProgramHome.h"
+#include "text/FontManager.h"
 
 class MenuApplication : public TestApplication {
 public:
@@ -52,6 +54,7 @@ public:
 
 class MenuBarTest : public ::testing::Test {
 protected:
+    ProgramHome home_;  // the font manager reads and writes its INI files here
     MenuApplication* app = nullptr;
     std::vector<std::string> log;
     UId fonts = 0;
@@ -166,14 +169,12 @@ protected:
 private:
     // The font manager's Recent Fonts submenu, at position 2 of the Text
     // menu, entered under 398; its items carry 407.
+    // The font manager's Recent Fonts submenu, with three fonts in it.
     void AddFontMenu() {
-        UMenuCreate create{"Recent Fonts", umenukind::Submenu};
-        const UId text = MBFindMenuIDByCommandNo(753);
-        UInstRec rec{ucomptype::Menu, 0, &create, 0};
-        fonts = UINSTCREATE(gClient, text, &rec, nullptr, 0);
+        ASSERT_NE(gFontManager, nullptr);
+        fonts = gFontManager->fRecentFontsMenu;
         ASSERT_NE(fonts, 0u);
-        ASSERT_TRUE(MBInsertMenu(2, text, fonts));
-        ASSERT_TRUE(MBAddMenuCmdAssociation("Recent Fonts", 398));
+        ASSERT_EQ(MBFindMenuIDByCommandNo(398), fonts);
         for (const char* name : {"Arial", "Courier New", "Times New Roman"})
             ASSERT_TRUE(MBAppendCommandItem(fonts, name, 407));
     }

@@ -421,7 +421,7 @@ TEST_F(MenuBarTest, MenusAreFoundByTitleAndTheTableGrowsByFiveEntries) {
     EXPECT_FALSE(QtItem("File", 7)->isChecked());
     EXPECT_TRUE(QtItem("File", 0)->isEnabled());
     MBStartup();
-    EXPECT_EQ(gMenuAssocCount, 26);  // the fonts are the font manager's to enter
+    EXPECT_EQ(gMenuAssocCount, 27);  // and the font manager enters its Recent Fonts
 }
 
 TEST_F(MenuBarTest, PatternAndColourMenusShowTheirPatternsAndColours) {
