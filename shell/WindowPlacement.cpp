@@ -3,6 +3,8 @@
 #include "framework/Globals.h"
 #include "platform/toolkit/Instances.h"
 
+tagRECT gAppRect;
+
 int16_t ForceInRect(tagRECT* r, const tagRECT* bounds, tagPOINT* shift) {
     if (shift) *shift = tagPOINT{};
     if (!r || !bounds) return 0;

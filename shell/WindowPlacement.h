@@ -6,6 +6,10 @@
 #include "framework/Points.h"
 #include "platform/toolkit/Types.h"
 
+// The main window's content rectangle in screen coordinates, as of its last
+// move or resize; all zero until it is first read.
+extern tagRECT gAppRect;
+
 // Which sides ForceInRect had to move.
 namespace forceinrect {
 enum : int16_t { Right = 1, Bottom = 2, Left = 4, Top = 8 };
