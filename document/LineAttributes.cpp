@@ -1,5 +1,7 @@
 #include "document/LineAttributes.h"
 
+int16_t GetThickness(uint8_t attr) { return attr & kLineThicknessMask; }
+
 uint8_t SetHairline(uint8_t attr) { return attr | kLineHairline; }
 uint8_t ClearHair(uint8_t attr) { return attr & static_cast<uint8_t>(~kLineHairline); }
 

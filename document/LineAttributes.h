@@ -10,6 +10,8 @@ inline constexpr uint8_t kLineCurved = 0x10;
 inline constexpr uint8_t kLineDashed = 0x20;
 inline constexpr uint8_t kLineHairline = 0x40;
 
+// The thickness in pixels: the low four bits.
+int16_t GetThickness(uint8_t attr);
 uint8_t SetHairline(uint8_t attr);
 uint8_t ClearHair(uint8_t attr);
 // Keeps bits 4-7; thicknesses above 15 keep only their low four bits, so they

@@ -112,6 +112,9 @@ public:
     void BumpGeneration() { ++fGeneration; }
     void BumpXfrmGeneration() { ++fXfrmGeneration; }
     uint16_t GetGeneration() const { return fGeneration; }
+    // A printer page or an off-screen graf: drawings lay themselves out for
+    // the device and use no regions.
+    bool IsPrinting() const { return fPrinting != 0; }
     uint16_t GetXfrmGeneration() const { return fXfrmGeneration; }
 
 protected:

@@ -618,6 +618,18 @@ void imgPortUCS::ApplyText() {
 // ---------------------------------------------------------------------------
 // 8. Free functions
 
+UId imgGetCurrentGraf() {
+    auto* port = dynamic_cast<imgPortUCS*>(iPort);
+    return port ? port->GetGraf() : 0;
+}
+
+bool imgCurrentPortHasColor() {
+    auto* port = dynamic_cast<imgPortUCS*>(iPort);
+    return !port || port->UCSHasColor();
+}
+
+bool imgCurrentPortIsPrinting() { return iPort && iPort->IsPrinting(); }
+
 bool imgRectIsVisible(const QDRect& r) {
     if (!iPort) return false;
     tagRECT frame;

@@ -179,6 +179,13 @@ private:
     int16_t fPatScaleY = 1;
 };
 
+// The current port's toolkit graf; 0 when there is no current toolkit port.
+UId imgGetCurrentGraf();
+// Whether the current port draws in colour; a port that is not a toolkit
+// port counts as one.
+bool imgCurrentPortHasColor();
+// Whether the current port is printing; false without a current port.
+bool imgCurrentPortIsPrinting();
 // Whether r meets the current port's physical frame.
 bool imgRectIsVisible(const QDRect& r);
 // Between the current port's window coordinates and its canvas: mode 2 from

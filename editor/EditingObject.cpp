@@ -1,0 +1,3 @@
+#include "editor/EditingObject.h"
+
+int16_t gEditingObject = 0;
