@@ -5,6 +5,7 @@
 #include "framework/Globals.h"
 #include "framework/StrListEntry.h"
 #include "framework/Startup.h"
+#include "imaging/ArrowLines.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Files.h"
@@ -21,7 +22,6 @@ tagPOINT gForcedPaletteSavePt{20, 20};
 tagPOINT gMinWinSize{340, 160};
 bool gForcePalette2Screen = false;
 bool gMovePaletteWithApp = false;
-bool gUseMaxPrinterRes = true;
 bool gTextPrefUseFastRendering = true;
 int16_t gDefaultPaletteTool = 0;
 tyClipPathNameType gDefaultPathName{false, 0, VStr255()};

@@ -38,11 +38,12 @@ extern tagRECT gSaveAppRect;
 extern tagPOINT gPaletteLocation;
 extern tagPOINT gSavePaletteLocation;
 extern tagPOINT gForcedPaletteSavePt;
+// The setting UseMaxPrinterResolution fills gUseMaxPrinterRes, which the
+// line drawing keeps (imaging/ArrowLines.h).
 // The size of a new notecard window.
 extern tagPOINT gMinWinSize;
 extern bool gForcePalette2Screen;  // keep the palette on the screen
 extern bool gMovePaletteWithApp;   // the palette follows the main window
-extern bool gUseMaxPrinterRes;     // dashes on a printer in its own units
 extern bool gTextPrefUseFastRendering;
 extern int16_t gDefaultPaletteTool;
 // The folder of the file dialogs, and the clipboard file's folder and name.

@@ -8,6 +8,7 @@
 
 #include "framework/Globals.h"
 #include "framework/Startup.h"
+#include "imaging/ArrowLines.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Profiles.h"
 #include "shell/Preferences.h"
