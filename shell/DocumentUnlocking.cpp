@@ -1,0 +1,5 @@
+#include "shell/DocumentUnlocking.h"
+
+void UnlockDocument(VDocument*) {}
+
+bool UnlockAllDocuments() { return false; }

@@ -1,0 +1,3 @@
+#include "shell/ToolPalette.h"
+
+UId NewDrawPalette() { return 0; }
