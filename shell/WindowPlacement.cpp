@@ -51,3 +51,5 @@ int16_t GetWindowState(UId inst) {
     if (state & 0x10) return 2;
     return 0;
 }
+
+int32_t GAPPMOVEORSIZEFILTER(UMsg*, intptr_t) { return 1; }

@@ -26,3 +26,8 @@ int16_t ForceInRect(tagRECT* r, const tagRECT* bounds, tagPOINT* shift);
 // 1 when the window is minimised, 2 when maximised, 0 otherwise; -1 for no
 // instance or when its state cannot be read.
 int16_t GetWindowState(UId inst);
+
+// The main window's move and size filter: it keeps the tool palette in its
+// place beside the main window. While there is no palette every message
+// passes at once (1), which is all it does until the palette exists.
+int32_t GAPPMOVEORSIZEFILTER(UMsg* msg, intptr_t user);
