@@ -1,6 +1,7 @@
 // Runs the real program (or any executable) as a process of its own, with a
 // clean environment of the settings a test gives, and waits for it within a
-// time limit.
+// time limit. What it writes to standard error is kept; its standard output
+// is dropped.
 #pragma once
 
 #include <fcntl.h>
@@ -68,6 +69,7 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, err, 2);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         const int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         close(err);
