@@ -22,3 +22,9 @@ int16_t ForceInRect(tagRECT* r, const tagRECT* bounds, tagPOINT* shift);
 // 1 when the window is minimised, 2 when maximised, 0 otherwise; -1 for no
 // instance or when its state cannot be read.
 int16_t GetWindowState(UId inst);
+
+// The window's normal rectangle, in its parent's content coordinates. The
+// toolkit keeps no restored size apart from the frame, so the frame it
+// reports is the answer; when even that cannot be read the system beeps, the
+// rectangle is all zero and the answer is false.
+bool GetNormWindowRect(UId inst, tagRECT* rect);
