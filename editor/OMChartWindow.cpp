@@ -414,7 +414,8 @@ bool OMChartWindow::DoMouseDrag(tagPOINT pt, int32_t, UMsg* msg) {
         DefaultsLock lock(GetDocRoot());
         rulers = lock.defaults->showRulers != 0;
     }
-    if (rulers) MoveRulerMark(pt);
+    // A drawing reduced to fit has no rulers: a mark would land on the chart.
+    if (rulers && GetDwgPtr()->zoom != -1) MoveRulerMark(pt);
     DoEditMouse(msg);
     return true;
 }

@@ -356,3 +356,135 @@ TEST_F(ChartWindowTest, AFailingStepOfANewDocumentIsShownAndLeavesNothingOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChartWindowTest, TheRulersFollowTheScrollAsTheWindowIsWhenTheyAreDrawn) {
+    OMDocument* doc = NewDocument();
+    Layout(Root(doc), 1200, 1200, true);
+    OMChartWindow* w = Open(doc);
+    ASSERT_NE(w, nullptr);
+    const PixelImage before = Picture(w);
+    UMSGSEND(gClient, w->fInstance, umsg::Scroll, 5, 72);
+    const PixelImage after = Picture(w);
+    // The row through every tick of the top ruler, moved left by an inch.
+    int ticks = 0;
+    for (int x = 17; x + 72 < before.width; ++x) {
+        EXPECT_EQ(after.at(x, 14), before.at(x + 72, 14)) << x;
+        ticks += before.at(x + 72, 14) == 0xFF000000u;
+    }
+    EXPECT_GT(ticks, 20);
+    // The left ruler did not move.
+    for (int y = 17; y < before.height; ++y) EXPECT_EQ(after.at(14, y), before.at(14, y)) << y;
+    doc->CloseAndFree();
+}
+
+}  // namespace
+
+#include "framework/MemDesc.h"
+#include "text/CurrentFontInfo.h"
+
+namespace {
+
+TEST_F(ChartWindowTest, TheTextMenusAndTheCurrentTextAttributesFollowTheSelectedText) {
+    OMDocument* doc = NewDocument();
+    TDocRoot* root = Root(doc);
+    ObjectSpec s;
+    s.text = "Start";
+    s.run = RunSpec{3, 14, 0x01, gVLTColors[kVLTBlue - 1].rgb, 1};
+    s.selected = true;
+    AddObject(root, s);
+    AddObject(root, s);
+    OMChartWindow* w = Open(doc);
+    ASSERT_NE(w, nullptr);
+    app->SetTarget(w);
+    app->SetupTheMenus(0);
+    EXPECT_TRUE(ItemOf(411).checked);  // 14 points
+    EXPECT_TRUE(ItemOf(424).checked);  // bold
+    EXPECT_FALSE(ItemOf(423).checked);
+    EXPECT_TRUE(ItemOf(437).checked);  // centred
+    EXPECT_TRUE(ItemOf(446).checked);  // blue
+    EXPECT_EQ(gCurrentFontInfo.size, 14);
+    EXPECT_EQ(gCurrentFontInfo.style, 0x01);
+    EXPECT_EQ(gCurrentFontInfo.justification, 1);
+    EXPECT_EQ(gCurrentFontInfo.colorNumber, 5);
+    EXPECT_EQ(gCurrentFontInfo.mask & (kFontInfoSize | kFontInfoStyle | kFontInfoJust | kFontInfoColorNumber),
+              kFontInfoSize | kFontInfoStyle | kFontInfoJust | kFontInfoColorNumber);
+
+    // A second size: the Size menu unchecked and the size no longer valid.
+    s.run.size = 9;
+    AddObject(root, s);
+    app->SetupTheMenus(0);
+    EXPECT_FALSE(ItemOf(411).checked);
+    EXPECT_FALSE(ItemOf(408).checked);
+    EXPECT_FALSE(gCurrentFontInfo.mask & kFontInfoSize);
+    EXPECT_TRUE(gCurrentFontInfo.mask & kFontInfoStyle);
+    doc->CloseAndFree();
+}
+
+TEST_F(ChartWindowTest, NotecardTitlesFromTheSymbolsText) {
+    OMDocument* doc = NewDocument();
+    TDocRoot* root = Root(doc);
+    std::string text(300, 'x');
+    text[5] = '\t';
+    text[249] = '\n';  // the last character kept: it stays as it is
+    ObjectSpec s;
+    s.text = text.c_str();
+    const int16_t i = AddObject(root, s);
+    VMemDesc* title = GetNewTitleFor(root, kChart, i, 0);
+    ASSERT_NE(title, nullptr);
+    const auto* t = static_cast<const uint8_t*>(VMemLock(title));
+    EXPECT_EQ(t[0], 250);
+    EXPECT_EQ(t[1 + 5], ' ');
+    EXPECT_EQ(t[1 + 249], '\n');
+    EXPECT_EQ(t[1 + 250], 0);
+    VMemUnlock(title);
+    VMemFreeHandle(title);
+
+    uint8_t tooLong[4] = {3, 'a', 'b', 'c'};
+    int16_t error = 0;
+    Protect([&] { ValidatePString(tooLong, 2); },
+            [&](TryHandler& h) {
+                error = gLastError;
+                h.propagate = false;
+            });
+    EXPECT_EQ(error, 11011);
+    error = 0;
+    Protect([&] { ValidatePString(nullptr, 2); },
+            [&](TryHandler& h) {
+                error = gLastError;
+                h.propagate = false;
+            });
+    EXPECT_EQ(error, 11011);
+    doc->CloseAndFree();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartWindowTest, TheRulerMarkFollowsADragWithinTheRulersEnds) {
+    OMDocument* doc = NewDocument();
+    Layout(Root(doc), 300, 200, true);
+    OMChartWindow* w = Open(doc);
+    ASSERT_NE(w, nullptr);
+    const PixelImage before = Picture(w);
+    w->DoMouseDrag(tagPOINT{5, 100}, 0, nullptr);
+    EXPECT_EQ(w->fRulerMark.x, 16);  // held at the rulers' inner edge
+    EXPECT_EQ(w->fRulerMark.y, 100);
+    const PixelImage marked = Picture(w);
+    EXPECT_NE(marked.at(8, 100), before.at(8, 100));  // the left ruler's mark
+    w->DoMouseDrag(tagPOINT{2000, 2000}, 0, nullptr);
+    EXPECT_EQ(w->fRulerMark.x, 16 + 300);  // held at the drawing's far corner
+    EXPECT_EQ(w->fRulerMark.y, 16 + 200);
+    EXPECT_EQ(Picture(w).at(8, 100), before.at(8, 100));  // the old mark is gone
+
+    // Reduced to fit there are no rulers, so no mark either.
+    Dwg(Root(doc))->zoom = -1;
+    const tagPOINT held = w->fRulerMark;
+    w->DoMouseDrag(tagPOINT{50, 50}, 0, nullptr);
+    EXPECT_EQ(w->fRulerMark.x, held.x);
+    doc->CloseAndFree();
+}
+
+}  // namespace
