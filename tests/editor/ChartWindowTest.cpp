@@ -488,3 +488,72 @@ TEST_F(ChartWindowTest, TheRulerMarkFollowsADragWithinTheRulersEnds) {
 }
 
 }  // namespace
+
+#include "document/Extended80.h"
+
+namespace {
+
+TEST_F(ChartWindowTest, RulerTicksFollowTheUnitAndTheZoom) {
+    const struct { uint8_t unit; int16_t zoom; double step; } cases[] = {
+        {1, 100, 9.0}, {2, 100, 7.0}, {3, 200, 10.0}, {1, 50, 4.5}, {9, 100, 5.0}};
+    for (const auto& k : cases) {
+        OMDocument* doc = NewDocument();
+        Layout(Root(doc), 1200, 1200, true);
+        Root(doc)->LockDefaults()->gridUnits = k.unit;
+        Root(doc)->UnlockDefaults();
+        Dwg(Root(doc))->zoom = k.zoom;
+        OMChartWindow* w = Open(doc);
+        ASSERT_NE(w, nullptr);
+        const PixelImage image = Picture(w);
+        for (int x = 17; x < image.width - 2; ++x) {
+            bool tick = false;
+            for (int i = 1; 16 + static_cast<int>(i * k.step) <= x; ++i)
+                if (16 + static_cast<int>(i * k.step) == x) tick = true;
+            EXPECT_EQ(image.at(x, 14) == 0xFF000000u, tick) << int(k.unit) << " " << k.zoom << " x " << x;
+        }
+        doc->CloseAndFree();
+    }
+}
+
+TEST_F(ChartWindowTest, GridStepsInPixels) {
+    OMDocument* doc = NewDocument();
+    TDocRoot* root = Root(doc);
+    const struct { uint8_t unit; double h, v; int16_t x, y; } cases[] = {
+        {1, 0.5, 0.25, 36, 18}, {2, 1.0, 0.5, 28, 14}, {3, 20.7, 10.2, 20, 10}};
+    for (const auto& k : cases) {
+        OMDefaultRec* d = root->LockDefaults();
+        d->gridUnits = k.unit;
+        DoubleToExtended80(k.h, d->gridSpacingH);
+        DoubleToExtended80(k.v, d->gridSpacingV);
+        d->snapToGrid = k.unit == 2;
+        root->UnlockDefaults();
+        tagPOINT step;
+        EXPECT_EQ(GetGridInPixels(root, step), k.unit == 2) << int(k.unit);
+        EXPECT_EQ(step.x, k.x) << int(k.unit);
+        EXPECT_EQ(step.y, k.y) << int(k.unit);
+    }
+    doc->CloseAndFree();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChartWindowTest, TheLastInchTickOfTheTopRulerGetsNoLabel) {
+    auto labelInk = [&](int16_t width) {
+        OMDocument* doc = NewDocument();
+        Layout(Root(doc), width, 300, true);
+        OMChartWindow* w = Open(doc, tagRECT{0, 0, 720, 320});
+        const PixelImage image = Picture(w);
+        int ink = 0;
+        // Right of the long tick at 576 (x = 592), where its label would go.
+        for (int y = 0; y < 10; ++y)
+            for (int x = 594; x < 599; ++x) ink += image.at(x, y) == 0xFF000000u;
+        doc->CloseAndFree();
+        return ink;
+    };
+    EXPECT_EQ(labelInk(585), 0);  // i = 64 = n - 1
+    EXPECT_GT(labelInk(600), 0);  // n = 66: the "8" is written
+}
+
+}  // namespace
