@@ -9,6 +9,7 @@
 #include "document/TShortArray.h"
 #include "framework/Failure.h"
 #include "framework/Globals.h"
+#include "framework/MemDesc.h"
 #include "framework/Printer.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Memory.h"
@@ -65,6 +66,12 @@ void TDocRoot::FreeData() {
     PhysUnlock();
     ReleaseRecords();
     FreeObject(fontMapper);
+    for (VMemDesc** census : {&macFontCensus, &winFontCensus}) {
+        if (VMemDesc* block = *census) {
+            *census = nullptr;
+            VMemFreeHandle(block);
+        }
+    }
 }
 
 void TDocRoot::Unlock() {

@@ -17,6 +17,9 @@
 
 class OMDocument;
 class TDwgArray;
+class tyIOStruct;
+class tyReadingStruct;
+class VStream;
 class VPrinter;
 class FontMapper;
 class OMChartWindow;
@@ -171,6 +174,41 @@ public:
     // printer. False after releasing what was made when memory ran out.
     bool IUsingDefaults();
 
+    // ---- Reading (DocumentReader.cpp, FontInformation.cpp) ----
+    // Reads a whole document in document mode into this root; on failure
+    // shows the error report and answers false, never passing the failure on.
+    bool ReadDocument(VStream* stream);
+    // The whole read for a prepared read state; false, with the failure
+    // stacked, when a step fails. A clipboard read that fails takes out
+    // everything it added to the drawing pasted into.
+    bool ReadFullDocument(tyReadingStruct* reading);
+    // The steps, in the order of the data. Each stacks its failure and
+    // answers false.
+    bool ReadHeader(tyReadingStruct* reading);
+    bool ReadDefaults(tyReadingStruct* reading);
+    bool ReadIcons(tyReadingStruct* reading);
+    bool ReadDrawings(tyReadingStruct* reading);
+    bool ReadDrawingArray(tyReadingStruct* reading);
+    bool ReadCustomSymbols(tyReadingStruct* reading);
+    bool ReadDrawing(tyReadingStruct* reading);
+    bool ReadObjectsFor(tyReadingStruct* reading);
+    bool ReadShortsFor(tyReadingStruct* reading);
+    bool ReadConnsFor(tyReadingStruct* reading);
+    bool ReadLinesFor(tyReadingStruct* reading);
+    bool ReadTitleFor(tyReadingStruct* reading);
+    bool ReadTextAndPictsFor(tyReadingStruct* reading);
+    bool ReadHeadersFooters(tyReadingStruct* reading);
+    bool ReadFontInformation(tyReadingStruct* reading);
+    bool ReadMSWInfo(tyReadingStruct* reading);
+    // Clears the read marks and reading information of every array.
+    bool PreFlightAllSlots(tyIOStruct* io);
+    // Clipboard data: the stored references of everything read become slots.
+    bool FixAllReadIndexes(tyReadingStruct* reading);
+    void FreeReadingInfo();
+    // Checks every reference of the records just read and repairs the
+    // z-order; a damaged drawing stacks what is wrong with it and fails.
+    void ValidateDrawings(tyReadingStruct* reading);
+
 private:
     void SetUpHeader();
     void SetUpDefaults();
@@ -180,3 +218,11 @@ private:
     // Height and width of one page: the printer's page, or 792 by 576.
     void PageSize(int16_t& height, int16_t& width);
 };
+
+struct VMemDesc;
+// Marks a font census block as the Windows one ("VZen" becomes "VZMW");
+// false unless it begins with "VZ".
+bool MakeSureThisIsMSWTable(uint8_t* block, uint32_t size);
+// Gives the document's printer the saved settings the handle holds, unless
+// they are a "Pavok" record; frees the handle in every case.
+void SetPrinterSaveInfo(TDocRoot* root, VMemDesc* handle);
