@@ -271,7 +271,14 @@ void TDocRoot::MarkInternalLines(int16_t drawing, uint16_t planes) {
                         far = d->objects->GetObjectPtr(e->farSymbol)->selected != 0;
                         visible = d->connections->GetConnPtr(e->connection)->visible != 0;
                     },
-                    [&](TryHandler&) { RepairEnd(c->root, c->drawing, d, endIndex); });
+                    [&](TryHandler&) {
+                        // The failure that started the repair is the one passed on.
+                        const int16_t error = gLastError;
+                        const int32_t message = gLastMessage;
+                        RepairEnd(c->root, c->drawing, d, endIndex);
+                        gLastError = error;
+                        gLastMessage = message;
+                    });
                 e = d->ends->GetShortPtr(endIndex);
                 if (far && visible) d->connections->MarkItem(d->connections->GetConnPtr(e->connection), c->planes);
                 if (e->boundText != 0) d->objects->MarkItem(d->objects->GetObjectPtr(e->boundText), c->planes);

@@ -3,6 +3,7 @@
 
 #include "document/MarkPlanes.h"
 #include "editor/ConnectionPrimitives.h"
+#include "framework/Array.h"
 #include "framework/Failure.h"
 #include "tests/editor/ChartRecords.h"
 #include "tests/support/ProgramHome.h"
@@ -138,7 +139,7 @@ TEST_F(Marking, ADamagedEndIsRepairedAndTheFailureGoesOn) {
                 error = gLastError;
                 h.propagate = false;
             });
-    EXPECT_NE(error, 0);
+    EXPECT_EQ(error, kArrayBadIndex);  // the lookup's own failure
     // Both ends are gone and both lists are empty.
     EXPECT_FALSE(Dwg(root)->ends->IsItemInUse(End(root, ab.fromEnd)));
     EXPECT_FALSE(Dwg(root)->ends->IsItemInUse(End(root, ab.toEnd)));
