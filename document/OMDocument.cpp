@@ -91,7 +91,7 @@ void OMDocument::DoMakeViews(bool) {
     FailNIL(header);
     const int16_t current = header->currentDrawing;
     fDocRoot->UnlockHeader();
-    OMChartWindow* window = fDocRoot->MakeChartWindowFor(current);
+    fDocRoot->MakeChartWindowFor(current);
     if (fFileStream) {
         if (auto* stream = dynamic_cast<VFileStream*>(fFileStream)) {
             if (VFileSpec* spec = stream->GetFileSpec()) {
@@ -101,7 +101,6 @@ void OMDocument::DoMakeViews(bool) {
             }
         }
     }
-    (void)window;
 }
 
 void OMDocument::DoSetupMenus() {

@@ -557,3 +557,23 @@ TEST_F(ChartWindowTest, TheLastInchTickOfTheTopRulerGetsNoLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChartWindowTest, TheDocumentsTitleIsItsChartWindowsTitle) {
+    OMDocument* doc = NewDocument();
+    OMChartWindow* w = Open(doc);
+    ASSERT_NE(w, nullptr);
+    VStr255 name;
+    doc->UntitledName(name, true);
+    doc->SetTitle(name);
+    char text[256] = "";
+    UMSGSEND(gClient, w->fInstance, umsg::GetText, 255, reinterpret_cast<intptr_t>(text));
+    EXPECT_STREQ(text, "Untitled 1");
+    VStr255 back;
+    doc->GetTitle(back);
+    EXPECT_STREQ(back.GetString(), "Untitled 1");
+    doc->CloseAndFree();
+}
+
+}  // namespace
