@@ -230,9 +230,12 @@ void OMChartWindow::DoSetupTextMenus(FontMapper* mapper, const OMDefaultRec& d, 
     FontManager::FMGetFontName(mapper, number, &name);
     MBQDCheckFont(name.GetString(), font == CensusState::Absent || Uniform(font));
     cur.fontNumber = number;
-    std::strncpy(cur.faceName, name.GetString(), sizeof cur.faceName - 1);
-    cur.faceName[sizeof cur.faceName - 1] = '\0';
-    if (font != CensusState::Mixed) cur.mask |= kFontInfoFaceName | kFontInfoFontNumber;
+    // A face name longer than the record holds is left out rather than cut:
+    // the number still names the font.
+    const size_t length = std::strlen(name.GetString());
+    const bool fits = length < sizeof cur.faceName;
+    if (fits) std::memcpy(cur.faceName, name.GetString(), length + 1);
+    if (font != CensusState::Mixed) cur.mask |= (fits ? kFontInfoFaceName : 0) | kFontInfoFontNumber;
 }
 
 void OMChartWindow::DoSetupMenus() {
