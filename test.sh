@@ -13,5 +13,26 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$(pwd)/tests/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-cd build/test
-ctest --output-on-failure -j"$(nproc)" "$@"
+status=0
+(cd build/test && ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
+
+# A short run of the document reader's fuzz target (clang and libFuzzer), on
+# a corpus of our own documents that the target writes first. VELTRANE_FUZZ_SECONDS
+# sets how long (default 5; 0 skips the run).
+seconds="${VELTRANE_FUZZ_SECONDS:-5}"
+if [ "$status" = 0 ] && [ "$seconds" != 0 ]; then
+  CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DVELTRANE_FUZZ=ON >/dev/null
+  cmake --build build/fuzz --target fuzz_DocumentFuzz
+  corpus=build/fuzz/corpus/document
+  rm -rf "$corpus" && mkdir -p "$corpus"
+  if VELTRANE_FUZZ_SEEDS="$corpus" build/fuzz/fuzz/fuzz_DocumentFuzz -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ "$corpus" >build/fuzz/document-fuzz.log 2>&1; then
+    echo "Document fuzzing: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' build/fuzz/document-fuzz.log)"
+  else
+    tail -n 40 build/fuzz/document-fuzz.log
+    echo "Document fuzzing failed; the input is in build/fuzz/" >&2
+    status=1
+  fi
+fi
+exit "$status"

@@ -8,6 +8,7 @@
 #include "document/tyReadingStruct.h"
 #include "document/tyWritingStruct.h"
 #include "framework/Failure.h"
+#include "framework/Stream.h"
 #include "shell/StatusBox.h"
 
 void OmbrelArray::Free() {
@@ -158,32 +159,77 @@ bool OmbrelArray::PrepareToRead(tyReadingStruct*) {
 
 bool OmbrelArray::ReadItems(tyReadingStruct* reading, int32_t count) {
     bool read = true;
+    // The slot taken for the record being read until it is placed.
+    int16_t pending = -1;
     Protect(
         [&] {
             // The count comes from the file.
             if (count < 0) Failure(RW_Error_BadItemCound, 0);
+            // Room for them all at once, not a few slots per record: an
+            // array that cannot have it grows as far as it can as it goes.
+            if (count > 0) PreflightSlots(static_cast<int16_t>(count < kMaxItems ? count : kMaxItems));
             int16_t low = GetLowBound();
             for (int32_t k = 0; k < count; ++k) {
                 IncrementStatusItemCount(1);
                 int16_t index = InsertItem();
                 if (index < low || index >= GetHighBound()) Failure(RW_Error_BadIndex, 0);
+                pending = index;
                 void* record = GetItemPtr(index);
                 if (!record) Failure(RW_Error_MemLock, 0);
                 record = PrepareToReadItem(index, record, reading);
                 if (!record) Failure(RW_Error_Last, 0);
                 if (!Read1Item(index, record, reading)) Failure(RW_Error_Read1Item, 0);
+                // The slot is in use whatever the record's free byte said.
+                SetItemInUse(record, true);
                 // The writer stores records consecutively from the low bound,
                 // so a record's place in the stream is its stored index.
                 SetItemIndex(record, static_cast<int16_t>(low + k));
                 if (!FinishReadItem(index, record, reading)) Failure(RW_Error_PrepRead1Item, 0);
+                pending = -1;
             }
         },
         [&](TryHandler& h) {
             reading->PushError(RW_Func_TDReadItems, gLastError);
+            // A record that failed before it was placed carries no read mark,
+            // so nothing after would find it: its slot is given back here.
+            if (IsSlotInUse(pending) && !rwIsItemMarked(GetItemPtr(pending), kRWRead))
+                DeleteItem(pending);
             read = false;
             h.propagate = false;
         });
     return read;
+}
+
+bool OmbrelArray::ReadImage(tyReadingStruct* reading, void* at, int32_t size, const uint8_t* descriptor,
+                            int16_t step) {
+    bool read = true;
+    Protect([&] { reading->stream->Get(at, size, descriptor); },
+            [&](TryHandler& h) {
+                reading->PushError(step, gLastError);
+                read = false;
+                h.propagate = false;
+            });
+    return read;
+}
+
+bool OmbrelArray::WriteImage(tyWritingStruct* writing, const void* at, int32_t size, const uint8_t* descriptor,
+                             int16_t step) {
+    bool written = true;
+    Protect(
+        [&] {
+            if (!at) Failure(RW_Error_NoReadIndexInfo, 0);
+            writing->stream->Put(at, size, descriptor);
+        },
+        [&](TryHandler& h) {
+            writing->PushError(step, gLastError);
+            written = false;
+            h.propagate = false;
+        });
+    return written;
+}
+
+bool OmbrelArray::IsSlotInUse(int32_t index) {
+    return IsSlot(index) && IsItemInUse(GetItemPtr(static_cast<int16_t>(index)));
 }
 
 void* OmbrelArray::PrepareToReadItem(int16_t, void* record, tyReadingStruct*) {

@@ -157,8 +157,19 @@ public:
     // low bound when none has.
     virtual int16_t FindIOIndex(int16_t ioIndex);
 
+    // A slot of the array, whether in use or not.
+    bool IsSlot(int32_t index) { return index >= GetLowBound() && index < GetHighBound(); }
+    // A slot of the array whose record is in use.
+    bool IsSlotInUse(int32_t index);
+
 protected:
     // The number of slots: no walk along a chain of these records takes more
     // steps, so a damaged chain is refused instead of walked for ever.
     int32_t StepLimit() { return GetHighBound() - GetLowBound(); }
+    // One record's file image from or to the transfer's stream, converted by
+    // its descriptor; false, with the step stacked, when the stream fails.
+    bool ReadImage(tyReadingStruct* reading, void* at, int32_t size, const uint8_t* descriptor,
+                   int16_t step);
+    bool WriteImage(tyWritingStruct* writing, const void* at, int32_t size, const uint8_t* descriptor,
+                    int16_t step);
 };

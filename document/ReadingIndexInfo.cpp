@@ -13,6 +13,18 @@ void ReadingIndexInfo::Initialize() {
     VArray::Initialize();
 }
 
+int16_t ReadingIndexInfo::FindFreeSlot() {
+    int32_t next = GetLowBound() + Size();
+    if (next < GetHighBound() && !IsItemInUse(GetItemPtr(static_cast<int16_t>(next))))
+        return static_cast<int16_t>(next);
+    return VArray::FindFreeSlot();
+}
+
+int16_t ReadingIndexInfo::MoreSlots() {
+    int32_t size = GetHighBound() - GetLowBound();
+    return Resize(GetHighBound() + (size > 16 ? size : 16));
+}
+
 void ReadingIndexInfo::MapIndexes(int16_t stored, int16_t newSlot) {
     int16_t entry = InsertItem();
     if (entry != stored) {

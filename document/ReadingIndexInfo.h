@@ -19,6 +19,13 @@ class ReadingIndexInfo : public VArray {
 public:
     void IReadIndexArray(int16_t lowBound);
     void Initialize() override;
+    // Entries are only ever added after the last one: the next free slot is
+    // the one after them, found without a search from the low bound (which
+    // would make reading n records cost n * n).
+    int16_t FindFreeSlot() override;
+    // The table grows by doubling: it is filled one entry at a time while a
+    // whole array is read.
+    int16_t MoreSlots() override;
 
     // Adds the next entry, which must be the stored index's own; any other
     // entry would hand this record's slot to another stored index, so that

@@ -26,6 +26,17 @@ public:
     bool ForEachSelectedConReversed(VArrayTestProc proc, intptr_t data);
     void ForEachMarkedCon(VArrayProc proc, uint16_t planes, intptr_t data);
 
+    // Input and output: the record's file image, its stored references
+    // turned into slots after clipboard data are read, and a copy with
+    // input/output indexes for writing.
+    bool Read1Item(int16_t index, void* record, tyReadingStruct* reading) override;
+    bool FixReadIndex(void* record, OmbrelFixContext* context) override;
+    void* PrepareToWriteItem(int16_t index, void* record, tyWritingStruct* writing) override;
+    bool Write1Item(int16_t index, void* record, tyWritingStruct* writing) override;
+    // Selected flag from the read, shown, a path type above 12 read as 0,
+    // and the paste offset.
+    bool FinishReadItem(int16_t newIndex, void* record, tyReadingStruct* reading) override;
+
 private:
     enum class Which { All, Visible, Selected };
     bool Walk(bool forward, Which which, VArrayTestProc proc, intptr_t data);

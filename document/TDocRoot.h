@@ -12,13 +12,20 @@
 #include "document/OMDwgRec.h"
 #include "document/OMHeaderRec.h"
 #include "framework/Object.h"
+#include "framework/Points.h"
+#include "imaging/QDTypes.h"
 
 class OMDocument;
 class TDwgArray;
+class tyIOStruct;
+class tyReadingStruct;
+class VStream;
 class VPrinter;
 class FontMapper;
 class OMChartWindow;
 struct VMemDesc;
+struct OMObjectRec;
+struct tyConnectSpec;
 
 class TDocRoot : public VObject {
 public:
@@ -69,6 +76,96 @@ public:
     void PrintDrawing(int16_t drawing);
     void PrintNote(int16_t drawing, int16_t object);
 
+    // ---- Marking, selection and connections (DocRootMarking.cpp,
+    // DocRootSelection.cpp). Every operation takes the drawing index first;
+    // planes are mark masks. ----
+
+    // The drawing's next symbol number, which then grows by one.
+    int32_t GetNextSymbolNumber(int16_t drawing);
+    // The counts of the drawing's census as last taken.
+    int16_t GetCountOfLinesSelected(int16_t drawing);
+    int16_t GetCountOfTextSelected(int16_t drawing);
+    int16_t GetCountOfPalLinesSelected(int16_t drawing);
+    int16_t GetCountOfSymbolsSelected(int16_t drawing);
+    // Whether any connection, or else any object, carries one of the planes.
+    bool IsAnyMarked(int16_t drawing, uint16_t planes);
+    // Marked connections plus marked objects.
+    int32_t GetCountMarked(int16_t drawing, uint16_t planes);
+    OMObjectRec* GetObjectPtr(int16_t drawing, int16_t object);
+    // Draws the object inverted through its symbol manager.
+    void InvertObject(int16_t drawing, int16_t object);
+    // The union of the bounds of the marked connections and objects, an icon
+    // counting 32 higher for its picture; all zero when nothing is marked.
+    void FindMarkedBounds(int16_t drawing, QDRect& out, uint16_t planes);
+    // The bounds of everything; leaves no temporary marks behind.
+    void FindBounds(int16_t drawing, QDRect& out);
+    // Retakes the drawing's selection census.
+    void UpdateSelection(int16_t drawing);
+
+    // On the object, end, connection and vertex arrays.
+    void MarkAll(int16_t drawing, uint16_t planes);
+    void UnmarkAll(int16_t drawing, uint16_t planes);
+    // Marking a symbol marks a palette line's or polygon's vertices with it;
+    // marking a connection marks its route and notes its last vertex.
+    void MarkShape(int16_t drawing, int16_t shape, uint16_t planes);
+    void MarkSelectedSymbols(int16_t drawing, uint16_t planes);
+    // With the ends of the connections marked.
+    void MarkSelectedCons(int16_t drawing, uint16_t planes);
+    void MarkAllSelected(int16_t drawing, uint16_t planes);
+    // Lines between two selected symbols (connection records only) and the
+    // captions bound at the selected symbols' ends. An end whose far symbol
+    // or connection cannot be looked up is repaired: what it names that
+    // cannot be found is forgotten, its connection deleted, both ends
+    // unlinked and freed; the failure then goes on.
+    void MarkInternalLines(int16_t drawing, uint16_t planes);
+    void MarkInternalLinesFromMarked(int16_t drawing, uint16_t planes, uint16_t testPlanes);
+    // Lines from a selected symbol to one that is not (connection records
+    // only).
+    void MarkExternalLines(int16_t drawing, uint16_t planes);
+    void MarkExternalLinesFromMarked(int16_t drawing, uint16_t planes, uint16_t testPlanes);
+    void MarkOPCsFromMarked(int16_t drawing, uint16_t planes, uint16_t testPlanes);
+    // Every object, shown or hidden, whose bounds lie wholly inside.
+    void MarkSymbolsInRect(int16_t drawing, const QDRect& r, uint16_t planes);
+
+    // Select what carries the planes and is not selected yet, drawing its
+    // handles into the current port, then retake the census.
+    void SelectMarkedSymbols(int16_t drawing, uint16_t planes);
+    void SelectMarkedLines(int16_t drawing, uint16_t planes);
+    void SelectAllMarked(int16_t drawing, uint16_t planes);
+
+    // Fills the spec of the connection named in spec.connection. Without an
+    // end naming it only the two vertex fields are filled.
+    void BuildConSpec(tyConnectSpec& spec, int16_t drawing);
+    bool RemoveConnection(int16_t drawing, int16_t connection);
+    bool RemoveConnection(tyConnectSpec& spec, int16_t drawing);
+    // A routed connection between the spec's two symbols; the spec then
+    // describes it.
+    bool ConnectSymbols(tyConnectSpec& spec, int16_t drawing, int16_t pathType);
+
+    // ---- Drawing, invalidation and chart windows (editor/DocRootDrawing.cpp,
+    // editor/ChartWindowMaking.cpp) ----
+
+    // With the symbol managers pointed at this root and drawing, restricts
+    // the current port to the rectangle (canvas coordinates) and draws every
+    // visible object with its lines; then, unless the port prints, the
+    // handles of the selection.
+    void DrawAll(int16_t drawing, UId graf, const tagRECT& update);
+    void DrawSelected(int16_t drawing, UId graf, const tagRECT& update);
+    // The drawing's chart window repaints the rectangle (drawing
+    // coordinates), or all of itself for none; nothing without a window.
+    void InvalidateRect(int16_t drawing, const QDRect* r);
+    void InvalidateSymbol(int16_t drawing, int16_t object);
+    void InvalidateLine(int16_t drawing, int16_t connection);
+    void InvalidateAllDrawings();
+    // Every object (select flag nonzero) or none selected; with the redraw
+    // flag the handles of those that changed and can be seen are drawn or
+    // taken off. Then the census is retaken.
+    void SelectAllSymbols(int16_t drawing, int16_t redraw, int16_t select);
+    // The same for every connecting line; lines always redraw their handles.
+    void SelectAllLines(int16_t drawing, int16_t redraw, int16_t select);
+    // Makes the drawing's chart window with its canvas, zoom and rulers.
+    OMChartWindow* MakeChartWindowFor(int16_t drawing);
+
     // Fills drawing n as an empty chart with its own object, end, connection
     // and vertex arrays, one page in size.
     void BuildEmptyDrawing(int16_t index);
@@ -76,6 +173,41 @@ public:
     // the INI file, drawings 0 to 2 with drawing 2 an empty chart, and the
     // printer. False after releasing what was made when memory ran out.
     bool IUsingDefaults();
+
+    // ---- Reading (DocumentReader.cpp, FontInformation.cpp) ----
+    // Reads a whole document in document mode into this root; on failure
+    // shows the error report and answers false, never passing the failure on.
+    bool ReadDocument(VStream* stream);
+    // The whole read for a prepared read state; false, with the failure
+    // stacked, when a step fails. A clipboard read that fails takes out
+    // everything it added to the drawing pasted into.
+    bool ReadFullDocument(tyReadingStruct* reading);
+    // The steps, in the order of the data. Each stacks its failure and
+    // answers false.
+    bool ReadHeader(tyReadingStruct* reading);
+    bool ReadDefaults(tyReadingStruct* reading);
+    bool ReadIcons(tyReadingStruct* reading);
+    bool ReadDrawings(tyReadingStruct* reading);
+    bool ReadDrawingArray(tyReadingStruct* reading);
+    bool ReadCustomSymbols(tyReadingStruct* reading);
+    bool ReadDrawing(tyReadingStruct* reading);
+    bool ReadObjectsFor(tyReadingStruct* reading);
+    bool ReadShortsFor(tyReadingStruct* reading);
+    bool ReadConnsFor(tyReadingStruct* reading);
+    bool ReadLinesFor(tyReadingStruct* reading);
+    bool ReadTitleFor(tyReadingStruct* reading);
+    bool ReadTextAndPictsFor(tyReadingStruct* reading);
+    bool ReadHeadersFooters(tyReadingStruct* reading);
+    bool ReadFontInformation(tyReadingStruct* reading);
+    bool ReadMSWInfo(tyReadingStruct* reading);
+    // Clears the read marks and reading information of every array.
+    bool PreFlightAllSlots(tyIOStruct* io);
+    // Clipboard data: the stored references of everything read become slots.
+    bool FixAllReadIndexes(tyReadingStruct* reading);
+    void FreeReadingInfo();
+    // Checks every reference of the records just read and repairs the
+    // z-order; a damaged drawing stacks what is wrong with it and fails.
+    void ValidateDrawings(tyReadingStruct* reading);
 
 private:
     void SetUpHeader();
@@ -86,3 +218,11 @@ private:
     // Height and width of one page: the printer's page, or 792 by 576.
     void PageSize(int16_t& height, int16_t& width);
 };
+
+struct VMemDesc;
+// Marks a font census block as the Windows one ("VZen" becomes "VZMW");
+// false unless it begins with "VZ".
+bool MakeSureThisIsMSWTable(uint8_t* block, uint32_t size);
+// Gives the document's printer the saved settings the handle holds, unless
+// they are a "Pavok" record; frees the handle in every case.
+void SetPrinterSaveInfo(TDocRoot* root, VMemDesc* handle);

@@ -24,4 +24,14 @@ public:
     // array (one that runs in a circle) raises error 12222.
     bool ForEachLine(VArrayTestProc proc, intptr_t data);
     void ForEachMarkedLine(VArrayProc proc, uint16_t planes, intptr_t data);
+
+    // Input and output: the record's file image, its stored references
+    // turned into slots after clipboard data are read, and a copy with
+    // input/output indexes for writing.
+    bool Read1Item(int16_t index, void* record, tyReadingStruct* reading) override;
+    bool FixReadIndex(void* record, OmbrelFixContext* context) override;
+    void* PrepareToWriteItem(int16_t index, void* record, tyWritingStruct* writing) override;
+    bool Write1Item(int16_t index, void* record, tyWritingStruct* writing) override;
+    // The paste offset.
+    bool FinishReadItem(int16_t newIndex, void* record, tyReadingStruct* reading) override;
 };

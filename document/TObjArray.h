@@ -47,6 +47,25 @@ public:
     void ForEachMarkedObject(VArrayProc proc, uint16_t planes, intptr_t data);
     void ForEachMarkedObjectReversed(VArrayProc proc, uint16_t planes, intptr_t data);
 
+    // Input and output. A record is its 70 bytes and a 4-byte supplement
+    // whose layout follows the shape just read.
+    bool Read1Item(int16_t index, void* record, tyReadingStruct* reading) override;
+    // Offset, selected flag, shown, and no notecard window or text yet (the
+    // texts are read after every array of the drawing).
+    bool FinishReadItem(int16_t newIndex, void* record, tyReadingStruct* reading) override;
+    // Clipboard data: the stored references become slots, and the objects
+    // join the z-order after the link point (the tail before the paste).
+    bool FixReadIndex(void* record, OmbrelFixContext* context) override;
+    void FreeReadingInfo() override;
+    // A copy whose references are input/output indexes and whose data size
+    // is what the text step writes.
+    void* PrepareToWriteItem(int16_t index, void* record, tyWritingStruct* writing) override;
+    bool Write1Item(int16_t index, void* record, tyWritingStruct* writing) override;
+    // The base rule, and the object's drawing, its z-order neighbours and a
+    // line's first vertex must be there; an object left out loses its
+    // read/write marks.
+    bool ShouldWriteItem(void* record, tyWritingStruct* writing) override;
+
 protected:
     bool HasChain() override { return true; }
     int16_t ChainLink(OMObjectRec* r, bool forward) override { return forward ? r->next : r->prev; }

@@ -2,6 +2,10 @@
 
 #include "document/OMDwgRec.h"
 #include "document/TConnectArray.h"
+#include "document/TLineArray.h"
+#include "document/TObjArray.h"
+#include "document/tyReadingStruct.h"
+#include "document/tyWritingStruct.h"
 #include "framework/Failure.h"
 
 void TShortArray::IShortArray() { IArray(sizeof(OMShortRec)); }
@@ -78,4 +82,54 @@ bool TShortArray::ForEachSelectedShort(OMDwgRec* drawing, TSelectedShortProc pro
 
 void TShortArray::ForEachMarkedShort(VArrayProc proc, uint16_t planes, intptr_t data) {
     ForEachMarkedSlot(proc, planes, data);
+}
+
+// ---- Input and output ----
+
+bool TShortArray::Read1Item(int16_t, void* record, tyReadingStruct* reading) {
+    return ReadImage(reading, record, kOMShortRecImageSize, kOMShortRecConvertStr, RW_Func_ShortRead1Item);
+}
+
+bool TShortArray::FixReadIndex(void* record, OmbrelFixContext* context) {
+    int16_t self = rec(record)->index;
+    bool fixed = true;
+    Protect(
+        [&] {
+            OMDwgRec* d = context->reading->GetCurrDrawing();
+            OMShortRec* r = GetShortPtr(self);
+            r->partner = GetReadIndex(r->partner);
+            r->prev = GetReadIndex(r->prev);
+            r->next = GetReadIndex(r->next);
+            if (d->connections) r->connection = d->connections->GetReadIndex(r->connection);
+            if (d->objects) {
+                r->farSymbol = d->objects->GetReadIndex(r->farSymbol);
+                r->boundText = d->objects->GetReadIndex(r->boundText);
+            }
+            if (d->vertices) r->vertex = d->vertices->GetReadIndex(r->vertex);
+        },
+        [&](TryHandler& h) {
+            fixed = false;
+            h.propagate = false;
+        });
+    return fixed;
+}
+
+void* TShortArray::PrepareToWriteItem(int16_t index, void* record, tyWritingStruct* writing) {
+    auto* copy = rec(OmbrelArray::PrepareToWriteItem(index, record, writing));
+    OMDwgRec* d = writing->GetCurrDrawing();
+    FailNullPtr(d, RW_Error_NoReadIndexInfo, 0);
+    if (d->objects) {
+        copy->farSymbol = d->objects->GetIOIndex(copy->farSymbol, 2);
+        copy->boundText = d->objects->GetIOIndex(copy->boundText, 0);
+    }
+    copy->partner = GetIOIndex(copy->partner, 2);
+    copy->prev = GetIOIndex(copy->prev, -1);
+    copy->next = GetIOIndex(copy->next, 1);
+    if (d->connections) copy->connection = d->connections->GetIOIndex(copy->connection, 2);
+    if (d->vertices) copy->vertex = d->vertices->GetIOIndex(copy->vertex, 2);
+    return copy;
+}
+
+bool TShortArray::Write1Item(int16_t, void* record, tyWritingStruct* writing) {
+    return WriteImage(writing, record, kOMShortRecImageSize, kOMShortRecConvertStr, RW_Func_ShortWrite1Item);
 }

@@ -39,6 +39,14 @@ public:
     bool ForEachSelectedShort(OMDwgRec* drawing, TSelectedShortProc proc, intptr_t data);
     void ForEachMarkedShort(VArrayProc proc, uint16_t planes, intptr_t data);
 
+    // Input and output: the record's file image, its stored references
+    // turned into slots after clipboard data are read, and a copy with
+    // input/output indexes for writing.
+    bool Read1Item(int16_t index, void* record, tyReadingStruct* reading) override;
+    bool FixReadIndex(void* record, OmbrelFixContext* context) override;
+    void* PrepareToWriteItem(int16_t index, void* record, tyWritingStruct* writing) override;
+    bool Write1Item(int16_t index, void* record, tyWritingStruct* writing) override;
+
 protected:
     bool HasChain() override { return true; }
     int16_t ChainLink(OMShortRec* r, bool forward) override { return forward ? r->next : r->prev; }

@@ -16,4 +16,11 @@ public:
     // Prepares a write; the caller may then set the chart drawing, the counts,
     // the planes and the paste offset. The error stack is left as it is.
     void InitWriteStruct(TDocRoot* root, VStream* stream, int32_t mode);
+
+    // The drawing that holds that input/output index.
+    OMDwgRec* GetDrawingPtr(int16_t ioIndex) override;
+    bool PresentErrorMsg() override;
+
+    bool ShouldWriteFontInfo() const { return true; }
+    bool ShouldWriteTextAndPictsFor() const { return true; }
 };

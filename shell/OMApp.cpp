@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "editor/OMChartWindow.h"
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/Failure.h"
 #include "framework/FileLocation.h"
@@ -40,8 +41,6 @@ uint32_t gFontTypeCheck = 0;
 uint32_t gPrinterTypeCheck = 0;
 uint8_t gIsOpeningForPrint = 0;
 bool gShouldIconize = false;
-UId gPaletteID = 0;
-bool gShouldIgnoreWindowDeactivate = false;
 
 uint32_t VLT_CURSOR_CROSS_AUTO = 0;
 uint32_t VLT_CURSOR_SYMBOL_DRAG = 0;

@@ -64,11 +64,6 @@ extern uint32_t gPrinterTypeCheck;  // "PRNT"
 extern uint8_t gIsOpeningForPrint;
 // The main window is to be iconized once it is shown.
 extern bool gShouldIconize;
-// The tool palette's instance; 0 when there is none.
-extern UId gPaletteID;
-// Set around the moments a chart window is deactivated without its text
-// editing ending; cleared at the end of every main-loop turn.
-extern bool gShouldIgnoreWindowDeactivate;
 
 // The program's cursors, loaded when the main window is made.
 extern uint32_t VLT_CURSOR_CROSS_AUTO;

@@ -2,6 +2,8 @@
 
 #include "framework/Globals.h"
 #include "platform/toolkit/Instances.h"
+#include "platform/toolkit/Windows.h"
+#include "platform/windows/User.h"
 
 tagRECT gAppRect;
 
@@ -50,6 +52,19 @@ int16_t GetWindowState(UId inst) {
     if (state & 0x20) return 1;
     if (state & 0x10) return 2;
     return 0;
+}
+
+bool GetNormWindowRect(UId inst, tagRECT* rect) {
+    if (!rect) return false;
+    *rect = tagRECT{};
+    URect frame{};
+    Client c;
+    if (!inst || !UWNDGETFRAME(c, inst, &frame, ucoord::Parent)) {
+        MessageBeep(0);
+        return false;
+    }
+    *rect = tagRECT{frame.left, frame.top, frame.right, frame.bottom};
+    return true;
 }
 
 int32_t GAPPMOVEORSIZEFILTER(UMsg*, intptr_t) { return 1; }

@@ -27,6 +27,12 @@ int16_t ForceInRect(tagRECT* r, const tagRECT* bounds, tagPOINT* shift);
 // instance or when its state cannot be read.
 int16_t GetWindowState(UId inst);
 
+// The window's normal rectangle, in its parent's content coordinates. The
+// toolkit keeps no restored size apart from the frame, so the frame it
+// reports is the answer; when even that cannot be read the system beeps, the
+// rectangle is all zero and the answer is false.
+bool GetNormWindowRect(UId inst, tagRECT* rect);
+
 // The main window's move and size filter: it keeps the tool palette in its
 // place beside the main window. While there is no palette every message
 // passes at once (1), which is all it does until the palette exists.

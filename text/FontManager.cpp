@@ -1,5 +1,6 @@
 #include "text/FontManager.h"
 
+#include "text/CharacterSets.h"
 #include "text/FontMapper.h"
 
 const char* FontManager::SystemFontName() { return "Arial"; }
@@ -16,4 +17,9 @@ bool FontManager::FMGetFontName(FontMapper* mapper, int32_t fontNumber, VStr255*
     }
     if (name) *name = face;
     return found;
+}
+
+void FontManager::TranslateText(uint8_t* text, int32_t length, int direction) {
+    if (!text || length <= 0) return;
+    TranslateCharacters(text, length, direction);
 }

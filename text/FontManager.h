@@ -21,4 +21,9 @@ public:
     // 3 always are; a number the mapper does not know gives the application
     // font's name and false.
     static bool FMGetFontName(FontMapper* mapper, int32_t fontNumber, VStr255* name);
+
+    // Translates in place every byte of 0x80 and above: direction 1 from the
+    // Macintosh character set to the Windows one, 0 back. Nothing for a null
+    // text or a length of 0 or less.
+    static void TranslateText(uint8_t* text, int32_t length, int direction);
 };

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "framework/ByteSwap.h"
 #include "framework/Failure.h"
 #include "framework/Globals.h"
 #include "framework/MemDesc.h"
@@ -10,6 +11,8 @@
 #include "platform/toolkit/Data.h"
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Memory.h"
+#include "text/CharacterSets.h"
+#include "text/FontManager.h"
 
 namespace {
 constexpr int32_t kMaxSection = 32767;  // a section's length is a signed 16-bit number
@@ -294,4 +297,92 @@ bool VVarText::SetMTERec(const newShortMTERec* record, int16_t n, uint16_t parts
     if (parts & 2) target->justification = record->justification;
     if (parts & 4) target->flag = record->flag;
     return true;
+}
+
+// ---- Stored and working forms ----
+
+namespace {
+constexpr int32_t kLengthsOffset = 0;
+constexpr int32_t kMTEOffset = 20;
+constexpr int32_t kMTECount = 3;
+constexpr int32_t kMTESize = 12;
+// The five 16-bit fields of a text-edit record and its two bytes.
+constexpr uint8_t kMTEConvertStr[] = {'d', 5, 'b', 2, 0, 0};
+constexpr uint8_t kLengthsConvertStr[] = {'d', VVarText::kEnd, 0, 0};
+
+int16_t Load16(const uint8_t* at, bool stored) {
+    uint16_t v;
+    std::memcpy(&v, at, sizeof v);
+    if (stored) v = __builtin_bswap16(v);
+    return static_cast<int16_t>(v);
+}
+
+void SwapMTERecords(uint8_t* record) {
+    for (int32_t n = 0; n < kMTECount; ++n) ByteSwapStruct(record + kMTEOffset + n * kMTESize, kMTEConvertStr);
+}
+}  // namespace
+
+VVarText::Sections VVarText::CheckedSections(bool stored) {
+    Sections s{};
+    int64_t offset = 0;
+    for (int16_t k = 0; k < kEnd; ++k) {
+        if (!IsPresent(k)) continue;
+        int16_t length = Load16(fRecord + kLengthsOffset + 2 * k, stored);
+        if (length < 0) Failure(kVarTextDamagedError, 0);
+        s.start[k] = static_cast<int32_t>(kHeadSize + offset);
+        s.length[k] = length;
+        offset += length;
+    }
+    if (kHeadSize + offset > BlockSize()) Failure(kVarTextDamagedError, 0);
+    for (int16_t k : {int16_t{1}, int16_t{3}}) {
+        if (s.length[k] == 0) continue;
+        if (s.length[k] < 2) Failure(kVarTextRunsError, 0);
+        int16_t count = Load16(fRecord + s.start[k], stored);
+        if (count < 0 || 2 + static_cast<int64_t>(kRunSize) * count > s.length[k]) Failure(kVarTextRunsError, 0);
+    }
+    // The number and the title each begin with their length.
+    for (int16_t k : {int16_t{6}, int16_t{7}})
+        if (s.length[k] > 0 && fRecord[s.start[k]] + 1 > s.length[k]) Failure(kVarTextDamagedError, 0);
+    return s;
+}
+
+void VVarText::ConvertStyleRuns(uint8_t* section, int32_t length, bool countStored) {
+    if (!section || length < 2) Failure(kVarTextRunsError, 0);
+    int16_t count = Load16(section, countStored);
+    if (count < 0 || 2 + static_cast<int64_t>(kRunSize) * count > length) Failure(kVarTextRunsError, 0);
+    if (countStored) ByteSwapINT16At(section);
+    for (int16_t i = 0; i < count; ++i) ByteSwapStruct(section + 2 + i * kRunSize, tyElmStScrpConvertStr);
+    if (!countStored) ByteSwapINT16At(section);
+}
+
+uint8_t* VVarText::TranslateText(uint8_t* text, int32_t length, int direction) {
+    FontManager::TranslateText(text, length, direction);
+    return text;
+}
+
+void VVarText::ConvertVarText() {
+    if (!fRecord) return;
+    Sections s = CheckedSections(true);
+    ByteSwapStruct(fRecord + kLengthsOffset, kLengthsConvertStr);
+    SwapMTERecords(fRecord);
+    for (int16_t k : {int16_t{3}, int16_t{1}})
+        if (s.length[k] > 0) ConvertStyleRuns(fRecord + s.start[k], s.length[k], true);
+    TranslateText(fRecord + s.start[6], s.length[6], kToWindowsSet);
+    TranslateText(fRecord + s.start[0], s.length[0], kToWindowsSet);
+    TranslateText(fRecord + s.start[2], s.length[2], kToWindowsSet);
+    if (s.length[2] > 0 && s.length[7] > 0) TranslateText(fRecord + s.start[7] + 1, fRecord[s.start[7]], kToWindowsSet);
+}
+
+void VVarText::UnConvertVarText() {
+    if (!fRecord) return;
+    Sections s = CheckedSections(false);
+    TranslateText(fRecord + s.start[6], s.length[6], kToMacintoshSet);
+    TranslateText(fRecord + s.start[0], s.length[0], kToMacintoshSet);
+    TranslateText(fRecord + s.start[2], s.length[2], kToMacintoshSet);
+    if (s.length[2] > 0 && s.length[7] > 0)
+        TranslateText(fRecord + s.start[7] + 1, fRecord[s.start[7]], kToMacintoshSet);
+    for (int16_t k : {int16_t{3}, int16_t{1}})
+        if (s.length[k] > 0) ConvertStyleRuns(fRecord + s.start[k], s.length[k], false);
+    SwapMTERecords(fRecord);
+    ByteSwapStruct(fRecord + kLengthsOffset, kLengthsConvertStr);
 }

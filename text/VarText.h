@@ -112,6 +112,22 @@ public:
     uint32_t SetOneStyle(int16_t section, const tyScrpSTElement* style, int32_t value,
                          uint16_t parts);
 
+    // The stored form (big-endian numbers, Macintosh characters) to the
+    // working form, right after a record is read; and back again, on a
+    // duplicate, right before it is written. The whole record is checked
+    // first and nothing changes when it is damaged: sections that do not fit
+    // the block, or a number or title longer than its section, fail with
+    // 15004; a run section shorter than its count says with 15001.
+    void ConvertVarText();
+    void UnConvertVarText();
+    // Converts a run section's count and runs; countStored says whether the
+    // count is still big-endian (it is then converted first, else last).
+    // Runs beyond length bytes fail with 15001 and nothing changes.
+    static void ConvertStyleRuns(uint8_t* section, int32_t length, bool countStored);
+    // Translates the characters in place, to the Windows set (direction 1) or
+    // the Macintosh set (0); answers them.
+    static uint8_t* TranslateText(uint8_t* text, int32_t length, int direction);
+
     // Text-edit record n (1 to 3), null for any other n.
     newShortMTERec* GetMTERec(int16_t n);
     // Writes parts of text-edit record n: 7 all of it, else 1 the rectangle,
@@ -131,6 +147,14 @@ private:
     bool Consistent();
     // Offset and length without the damage check.
     int32_t RawOffset(int16_t section);
+    // Where each present section starts and how long it is, the lengths and
+    // run counts read in stored order when stored is true; fails as
+    // ConvertVarText says when the record does not hold together.
+    struct Sections {
+        int32_t start[kEnd];
+        int32_t length[kEnd];
+    };
+    Sections CheckedSections(bool stored);
     uint8_t* SectionAddress(int16_t section, int32_t* length);
 
     bool fWasLocked = false;

@@ -401,13 +401,15 @@ TEST_F(RecordArrayIO, ReadingAgainBeforeTheReadingInformationIsFreedIsRefused) {
     EXPECT_EQ(target->GetReadIndex(1), 1);
     EXPECT_EQ(target->GetReadIndex(2), 2);
 
-    // Slot 3 still holds the record that could not be finished.
+    // The record that could not be finished gave its slot back: nothing
+    // else would ever find it.
+    EXPECT_EQ(target->Size(), 2);
     target->FreeReadingInfo();
     tyReadingStruct third;
     ASSERT_FALSE(readInto(target, third, 2).raised);
-    EXPECT_EQ(target->GetReadIndex(1), 4);
-    EXPECT_EQ(target->GetReadIndex(2), 5);
-    EXPECT_EQ(target->GetRecord(5)->value, 20);
+    EXPECT_EQ(target->GetReadIndex(1), 3);
+    EXPECT_EQ(target->GetReadIndex(2), 4);
+    EXPECT_EQ(target->GetRecord(4)->value, 20);
 }
 
 TEST_F(RecordArrayIO, AFailedWriteStacksItsStepsAndRestoresTheLockState) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/OMChartWindow.h"
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/Application.h"
 #include "framework/Globals.h"

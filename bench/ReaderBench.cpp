@@ -1,0 +1,147 @@
+// Opening a document: a chart of n symbols with text joined by n / 2 routed
+// lines of six vertices each (10,000 symbols and 5,000 lines fill the
+// vertex array to 30,000 of its 32,766 items), read from its file through the
+// status box into a fresh document root, then freed. Reported beside the
+// time: the file's size, the memory the open document holds and the
+// process's peak resident size.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "document/TDocRoot.h"
+#include "framework/File.h"
+#include "framework/FileLocation.h"
+#include "framework/FileStream.h"
+#include "framework/Globals.h"
+#include "framework/Startup.h"
+#include "platform/toolkit/Client.h"
+#include "platform/toolkit/Resources.h"
+#include "platform/toolkit/TestSeams.h"
+#include "tests/support/DocumentBytes.h"
+
+namespace {
+
+std::string gFolder;
+
+// Symbols in rows of 100, each with a short styled text and a number, and a
+// line from every second symbol to the one below it, routed around a corner.
+docbytes::Document Chart(int symbols) {
+    using namespace docbytes;
+    Document doc;
+    const int lines = symbols / 2;
+    doc.objects.reserve(static_cast<size_t>(symbols));
+    for (int i = 0; i < symbols; ++i) {
+        Object o;
+        auto top = static_cast<int16_t>((i / 100) * 80 % 30000);
+        auto left = static_cast<int16_t>((i % 100) * 120);
+        o.bounds = Rect{top, left, static_cast<int16_t>(top + 50), static_cast<int16_t>(left + 80)};
+        StyledText t;
+        t.symbol = "Step " + std::to_string(i) + ": check the order";
+        t.symbolRuns = {Run{}};
+        t.number = std::to_string(i + 1);
+        t.symbolRect = Rect{top, left, static_cast<int16_t>(top + 50), static_cast<int16_t>(left + 80)};
+        o.data = t.Build();
+        doc.objects.push_back(std::move(o));
+    }
+    doc.ends.resize(static_cast<size_t>(2 * lines));
+    doc.connections.resize(static_cast<size_t>(lines));
+    doc.vertices.resize(static_cast<size_t>(6 * lines));
+    for (int k = 0; k < lines; ++k) {
+        const int16_t from = static_cast<int16_t>(2 * k + 1), to = static_cast<int16_t>(2 * k + 2);
+        const int16_t out = static_cast<int16_t>(2 * k + 1), in = static_cast<int16_t>(2 * k + 2);
+        const int16_t first = static_cast<int16_t>(6 * k + 1), last = static_cast<int16_t>(6 * k + 6);
+        for (int16_t v = first; v <= last; ++v) {
+            Vertex& vertex = doc.vertices[static_cast<size_t>(v - 1)];
+            vertex.v = static_cast<int16_t>(10 * (v - first));
+            vertex.h = static_cast<int16_t>(k % 1000);
+            vertex.prev = v == first ? int16_t{0} : static_cast<int16_t>(v - 1);
+            vertex.next = v == last ? int16_t{0} : static_cast<int16_t>(v + 1);
+        }
+        Connection& c = doc.connections[static_cast<size_t>(k)];
+        c.firstVertex = first;
+        c.lastVertex = last;
+        End& a = doc.ends[static_cast<size_t>(out - 1)];
+        a = End{static_cast<int16_t>(k + 1), to, in, first};
+        End& b = doc.ends[static_cast<size_t>(in - 1)];
+        b = End{static_cast<int16_t>(k + 1), from, out, last};
+        b.arrow = 1;
+        doc.objects[static_cast<size_t>(from - 1)].firstEnd = doc.objects[static_cast<size_t>(from - 1)].lastEnd = out;
+        doc.objects[static_cast<size_t>(to - 1)].firstEnd = doc.objects[static_cast<size_t>(to - 1)].lastEnd = in;
+    }
+    return doc;
+}
+
+std::string WriteChart(int symbols) {
+    std::string path = gFolder + "/chart-" + std::to_string(symbols) + ".vlt";
+    docbytes::Bytes bytes = Chart(symbols).Build();
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+bool Open(const std::string& path, TDocRoot* root) {
+    auto* file = new VFile(new VFileSpec(0, path.c_str()));
+    file->FreeSpecOnDestroy(true);
+    VFileStream* stream = NewFileStream(file, kStreamRead);
+    bool read = root->ReadDocument(stream);
+    stream->Close();
+    stream->KillStream();
+    stream->Free();
+    return read;
+}
+
+void BM_OpenDocument(benchmark::State& state) {
+    const int symbols = static_cast<int>(state.range(0));
+    const std::string path = WriteChart(symbols);
+    size_t held = 0;
+    for (auto _ : state) {
+        auto* root = new TDocRoot;
+        root->IDocRoot(nullptr);
+        size_t before = mallinfo2().uordblks;
+        if (!Open(path, root)) {
+            state.SkipWithError("the document could not be read");
+            root->Free();
+            break;
+        }
+        held = mallinfo2().uordblks - before;
+        state.PauseTiming();
+        root->Free();
+        state.ResumeTiming();
+    }
+    state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    state.counters["held_MB"] = static_cast<double>(held) / 1e6;
+    // The whole process at its peak, the toolkit and Qt included.
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1e3;
+    state.SetComplexityN(symbols);
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_OpenDocument)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    toolkit::testing::startQt(argc, argv);
+    InitToolkitModules();
+    gClient.module = toolkit::testing::moduleId();
+    idResFile = URESOPENMODULE(gClient, gClient.module, 1);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/veltrane-bench-XXXXXX";
+    if (!mkdtemp(pattern.data())) return 1;
+    gFolder = pattern;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(gFolder);
+    return 0;
+}
