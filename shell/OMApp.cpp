@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "document/OMDocument.h"
 #include "editor/OMChartWindow.h"
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/Failure.h"
@@ -378,11 +379,38 @@ void OMApp::TermApp() {
 }
 
 // ---- documents ----
-//
-// Making and opening documents comes with the document class and the file
-// dialogs; until then New and Open make nothing.
 
-VDocument* OMApp::OpenNew(int32_t) { return nullptr; }
+VDocument* OMApp::OpenNew(int32_t command) {
+    OMDocument* document = nullptr;
+    Protect(
+        [&] {
+            document = DoMakeDocument(KindOfDocument(command, nullptr), nullptr);
+            FailNIL(document);
+            document->DoInitialState();
+            document->DoMakeViews(false);
+            VStr255 title;
+            document->UntitledName(title, true);
+            document->SetTitle(title);
+            document->DoPostMakeViews(false);
+            document->SetChangeCount(0);
+        },
+        [&](TryHandler&) {
+            // The half-made document goes, whatever its closing says; the
+            // failure that stopped it is the one passed on.
+            if (!document) return;
+            const int16_t error = gLastError;
+            const int32_t message = gLastMessage;
+            Protect([&] { document->Close(); }, [](TryHandler& inner) { inner.propagate = false; });
+            document->Free();
+            document = nullptr;
+            gLastError = error;
+            gLastMessage = message;
+        });
+    return document;
+}
+
+// Opening a document's file comes with the file dialogs; until then Open
+// opens nothing.
 
 VDocument* OMApp::OpenOld(int32_t, VFileSpec*, bool) { return nullptr; }
 
@@ -394,7 +422,11 @@ bool OMApp::ChooseDocument(int32_t, VFileSpec*) { return false; }
 
 int32_t OMApp::KindOfDocument(int32_t command, VFileSpec*) { return command; }
 
-VDocument* OMApp::DoMakeDocument(int32_t, VFileSpec*) { return nullptr; }
+OMDocument* OMApp::DoMakeDocument(int32_t, VFileSpec* spec) {
+    auto* document = new OMDocument;
+    document->IOMDocument(spec);
+    return document;
+}
 
 VDocument* OMApp::FindDocument(VFileSpec*) { return nullptr; }
 

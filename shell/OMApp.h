@@ -8,6 +8,7 @@
 
 #include "framework/Application.h"
 
+class OMDocument;
 class VDocument;
 class VFileSpec;
 class VList;
@@ -45,13 +46,16 @@ public:
     void ShowError(int16_t error, int32_t message) override;
 
     // Making and opening documents.
+    // A new untitled document with its window; a failure closes and frees
+    // the half-made document and is passed on.
     virtual VDocument* OpenNew(int32_t command);
     virtual VDocument* OpenOld(int32_t command, VFileSpec* spec, bool forPrinting);
     virtual void OpenOld(int32_t command, VList* specs, bool forPrinting);
     virtual bool CanOpenDocument(int32_t command, VFileSpec* spec);
     virtual bool ChooseDocument(int32_t command, VFileSpec* chosen);
     virtual int32_t KindOfDocument(int32_t command, VFileSpec* spec);
-    virtual VDocument* DoMakeDocument(int32_t kind, VFileSpec* spec);
+    // A new document on the file, or a new one from the defaults without.
+    virtual OMDocument* DoMakeDocument(int32_t kind, VFileSpec* spec);
     virtual VDocument* FindDocument(VFileSpec* spec);
     virtual void PrintDocuments(VList* specs);
 };

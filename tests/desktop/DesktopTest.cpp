@@ -251,6 +251,15 @@ int DarkPixels(const QImage& image, int left, int top, int width, int height) {
     return dark;
 }
 
+// White pixels (a chart's page) in a part of the picture.
+int WhitePixels(const QImage& image, int left, int top, int width, int height) {
+    int white = 0;
+    for (int y = std::max(0, top); y < std::min(image.height(), top + height); ++y)
+        for (int x = std::max(0, left); x < std::min(image.width(), left + width); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF) ++white;
+    return white;
+}
+
 TEST_F(Desktop, TheMainWindowAndItsMenuBarAppearAndExitOnTheFileMenuEndsTheProgram) {
     ProgramProcess program;
     ASSERT_TRUE(program.Start(VELTRANE_PROGRAM, {},
@@ -268,19 +277,20 @@ TEST_F(Desktop, TheMainWindowAndItsMenuBarAppearAndExitOnTheFileMenuEndsTheProgr
     ASSERT_GE(frame.width, 300);
     ASSERT_GE(frame.height, 200);
 
-    // The menu bar is the strip of text along the window's top.
+    // The menu bar is the strip of text along the window's top; below it the
+    // first document's chart window shows its white page.
     QImage shown;
     ASSERT_TRUE(Eventually(20s, [&] {
         shown = Screenshot("main-window.png");
-        return !shown.isNull() && DarkPixels(shown, frame.x, frame.y + 3, 360, 16) > 40;
-    })) << "no menu bar on the screenshot";
+        return !shown.isNull() && DarkPixels(shown, frame.x, frame.y + 3, 360, 16) > 40 &&
+               WhitePixels(shown, frame.x + 10, frame.y + 90, 300, 200) > 20000;
+    })) << "no menu bar, or no chart window, on the screenshot";
     shown.save("desktop-main-window.png");
     EXPECT_GT(QColor(shown.pixel(frame.x + frame.width - 20, frame.y + 8)).lightness(), 150)
         << "the menu bar is light behind its titles";
-    // Below the menu bar, the document area: no text there yet.
-    EXPECT_LT(DarkPixels(shown, frame.x + 20, frame.y + 60, 200, 100), 20);
 
-    // Alt+F opens the File menu below its title; X chooses Exit.
+    // Alt+F opens the File menu below its title, over the chart; X chooses Exit.
+    const int before = DarkPixels(shown, frame.x + 4, frame.y + 30, 180, 240);
     x.TestFakeMotionEvent(dpy, -1, frame.x + frame.width / 2, frame.y + frame.height / 2, 0);
     Key(0xFFE9, true);  // Alt
     Key('f', true);
@@ -289,7 +299,7 @@ TEST_F(Desktop, TheMainWindowAndItsMenuBarAppearAndExitOnTheFileMenuEndsTheProgr
     QImage opened;
     ASSERT_TRUE(Eventually(10s, [&] {
         opened = Screenshot("file-menu.png");
-        return !opened.isNull() && DarkPixels(opened, frame.x + 4, frame.y + 30, 150, 200) > 100;
+        return !opened.isNull() && DarkPixels(opened, frame.x + 4, frame.y + 30, 180, 240) > before + 300;
     })) << "the File menu did not open";
     opened.save("desktop-file-menu.png");
     Key('x', true);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "document/OMDocument.h"
 #include "editor/OMChartWindow.h"
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/Application.h"
@@ -110,10 +111,11 @@ protected:
         return app->IOMApp(nullptr);
     }
 
-    // Terminates what is still running and frees the application.
+    // Quits what is still running (the documents closed) and frees the
+    // application.
     void End() {
         if (!app) return;
-        if (!quit_) app->TermApp();
+        if (!quit_ && !app->Quit()) app->TermApp();
         const UId inst = app->fInstance;
         app->Free();
         if (inst) UINSTDESTROY(gClient, inst, 1);

@@ -13,6 +13,7 @@
 #include "framework/Document.h"
 #include "framework/Failure.h"
 #include "framework/List.h"
+#include "framework/View.h"
 #include "shell/OMAboutCommand.h"
 #include "tests/shell/OMAppFixture.h"
 
@@ -30,10 +31,9 @@ std::string Name(OMApp* app, int32_t command, int size = 256) {
     return name;
 }
 
-TEST_F(OMAppTest, TheMainWindowShowsTheFullMenuBarInTheNoDocumentModeAndAsksForAFirstDocument) {
+TEST_F(OMAppTest, TheMainWindowShowsTheFullMenuBarInTheNoDocumentModeAndOpensAnUntitledDocument) {
     ASSERT_TRUE(Start());
     app->DoStartupAction();
-    Turns();
 
     QMainWindow* main = MainWindow();
     ASSERT_NE(main, nullptr);
@@ -46,6 +46,7 @@ TEST_F(OMAppTest, TheMainWindowShowsTheFullMenuBarInTheNoDocumentModeAndAsksForA
     EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Text", "&Layout", "&Pattern", "L&ines", "&Symbols",
                                    "Spe&cial", "&Help"}));
 
+    // Until the first document is there, the menus are in the no-document mode.
     const std::vector<int32_t> off = {302, 304, 305, 307, 309, 310, 311, 343, 347, 351, 460, 469, 716, 399, 466};
     for (int32_t on : {300, 301, 10}) EXPECT_TRUE(Enabled(on)) << on;
     for (int32_t c : off) EXPECT_FALSE(Enabled(c)) << c;
@@ -56,7 +57,24 @@ TEST_F(OMAppTest, TheMainWindowShowsTheFullMenuBarInTheNoDocumentModeAndAsksForA
     for (int32_t c : off) EXPECT_FALSE(Enabled(c)) << c;
     for (QAction* help : main->menuBar()->actions().back()->menu()->actions()) EXPECT_TRUE(help->isEnabled());
 
+    // The start-up asked for a new document, which the queue makes.
+    Turns();
     EXPECT_EQ(log, (std::vector<std::string>{"new 300"}));
+    ASSERT_EQ(app->fDocuments->Size(), 1);
+    auto* document = dynamic_cast<OMDocument*>(app->fDocuments->At(1));
+    ASSERT_NE(document, nullptr);
+    EXPECT_STREQ(document->fTitle.GetString(), "Untitled 1");
+    EXPECT_EQ(document->GetChangeCount(), 0);
+    VView* front = app->GetFrontWindow();
+    ASSERT_NE(front, nullptr);
+    EXPECT_EQ(front->GetDocument(), document);
+    EXPECT_NE(dynamic_cast<OMChartWindow*>(front), nullptr);
+    // Its chart window brings the chart's commands with it.
+    app->SetupTheMenus(0);
+    for (int32_t on : {302, 310, 460, 716, 718}) EXPECT_TRUE(Enabled(on)) << on;
+    // And its defaults came from the INI file, which now holds them all.
+    EXPECT_NE(home.readIni().find("[VLTDocumentDefaults]\nPenThickness=1\n"), std::string::npos);
+
     EXPECT_EQ(idApp, app->fInstance);
     EXPECT_EQ(gScreenBounds.right, 1024);
     EXPECT_EQ(gScreenBounds.bottom, 768);
@@ -71,6 +89,19 @@ TEST_F(OMAppTest, TheMainWindowShowsTheFullMenuBarInTheNoDocumentModeAndAsksForA
     EXPECT_NE(gBrushManager, nullptr);
     EXPECT_EQ(gFontTypeCheck, 0x464F4E54u);
     EXPECT_EQ(gPrinterTypeCheck, 0x50524E54u);
+}
+
+TEST_F(OMAppTest, EachNewDocumentGetsTheNextUntitledName) {
+    ASSERT_TRUE(Start());
+    VDocument* first = app->OpenNew(300);
+    VDocument* second = app->OpenNew(300);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const std::string a = static_cast<OMDocument*>(first)->fTitle.GetString();
+    const std::string b = static_cast<OMDocument*>(second)->fTitle.GetString();
+    EXPECT_EQ(a.rfind("Untitled ", 0), 0u);
+    EXPECT_EQ(std::stoi(b.substr(9)), std::stoi(a.substr(9)) + 1);
+    EXPECT_EQ(app->fDocuments->Size(), 2);
 }
 
 TEST_F(OMAppTest, CtrlHeldAtStartAsksForADocumentToOpenAndArgumentsAskForNeither) {
@@ -225,7 +256,8 @@ TEST_F(OMAppTest, CancellingTheSaveOfAChangedDocumentKeepsTheProgramRunningAndSa
     EXPECT_FALSE(Quit());
     EXPECT_EQ(Transcript("msgbox"), (std::vector<std::string>{"0x33 Veltrane Do you wish to save this document? 2"}));
     EXPECT_TRUE(MainWindow()->isVisible());
-    EXPECT_FALSE(std::filesystem::exists(home.folder() / "VLT.INI"));
+    // The new document wrote its defaults; the program's settings are not saved.
+    EXPECT_EQ(home.readIni().find("[VLTSystemUseOnly]"), std::string::npos);
     EXPECT_NE(gClipboard, nullptr);
     d->SetChangeCount(0);
     d->Free();

@@ -15,7 +15,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The first document's defaults, written as it was made, then the settings
+// written at exit.
 const char* const kFirstRunIni =
+    "[VLTDocumentDefaults]\n"
+    "PenThickness=1\nDashedLines=FALSE\nLineStyle=1\nFillPattern=2\nPenPattern=12\nMakeBackup=TRUE\n"
+    "ShowPgBrk=TRUE\nShowGridLines=TRUE\nArrowDirection=Right\nFillColor=Black\nPenColor=Black\n"
+    "StdSizeSymbols=TRUE\nSystemDefinedLines=TRUE\nContextSensitiveCursor=TRUE\nTextFont=Arial\nFontSize=12\n"
+    "TextBold=FALSE\nTextItalic=FALSE\nTextUnderline=FALSE\nTextJustification=Center\n"
+    "\n"
     "[VLTDefaults]\n"
     "ClipboardFileName=CLIPBORD.CLP\nClipboardPathName=Launch\n"
     "MinWindowSizeY=160\nMinWindowSizeX=340\n"
@@ -54,7 +62,7 @@ protected:
     std::string Transcript() const { return readAll(home / "transcript.txt"); }
 };
 
-TEST_F(ProgramStart, AFirstRunWritesEveryKeyWhenItQuitsAndTheNextRunKeepsWhatItFinds) {
+TEST_F(ProgramStart, AFirstRunWritesEveryKeyAndTheNextRunKeepsWhatItFinds) {
     ProcessResult run = ProgramProcess::Run({}, Settings());
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
