@@ -33,6 +33,7 @@
 #include "shell/OMAboutCommand.h"
 #include "shell/OptionsDialog.h"
 #include "shell/ProgramSettings.h"
+#include "shell/StatusBox.h"
 #include "shell/ToolPalette.h"
 #include "shell/WindowMenu.h"
 #include "shell/WindowPlacement.h"
@@ -260,7 +261,9 @@ void OMApp::DoStartupAction() {
 }
 
 void OMApp::TailMainLoop() {
-    // A status box left open is closed here, once the status box exists.
+    // A box opened at depth 0 closes at the end of the turn that opened it,
+    // even when the work that opened it failed.
+    if (gStatusAlert) EndStatusAlert(false);
     VApplication::TailMainLoop();
     if (gExitApplication && fCommandQueue && fCommandQueue->Size() == 0) {
         VTerm();

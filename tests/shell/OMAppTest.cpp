@@ -15,6 +15,7 @@
 #include "framework/List.h"
 #include "framework/View.h"
 #include "shell/OMAboutCommand.h"
+#include "shell/StatusBox.h"
 #include "tests/shell/OMAppFixture.h"
 
 namespace {
@@ -283,10 +284,13 @@ TEST_F(OMAppTest, ASecondStartReadsThePlaceAndStateTheFirstSaved) {
     EXPECT_EQ(home.readIni(), saved);
 }
 
-TEST_F(OMAppTest, EachTurnEndsByClearingTheDeactivationHold) {
+TEST_F(OMAppTest, EachTurnEndsByClosingAStatusBoxLeftOpenAndClearingTheDeactivationHold) {
     ASSERT_TRUE(Start());
+    DoStatusAlert("Opening...", false);
+    ASSERT_NE(gStatusAlert, 0u);
     gShouldIgnoreWindowDeactivate = true;
     app->TailMainLoop();
+    EXPECT_EQ(gStatusAlert, 0u);
     EXPECT_FALSE(gShouldIgnoreWindowDeactivate);
 }
 
