@@ -160,8 +160,16 @@ bool OMApp::CreateInstance() {
 
     URect& f = create.frame;
     if (f.left != 0 || f.top != 0 || f.right != 0 || f.bottom != 0) {
-        if (f.right - f.left < kMinWidth) f.right = static_cast<int16_t>(f.left + kMinWidth);
-        if (f.bottom - f.top < kMinHeight) f.bottom = static_cast<int16_t>(f.top + kMinHeight);
+        // A frame at the far end of the coordinates moves back so that its
+        // smallest size still fits, rather than wrapping into a negative side.
+        if (f.right - f.left < kMinWidth) {
+            if (f.left > INT16_MAX - kMinWidth) f.left = INT16_MAX - kMinWidth;
+            f.right = static_cast<int16_t>(f.left + kMinWidth);
+        }
+        if (f.bottom - f.top < kMinHeight) {
+            if (f.top > INT16_MAX - kMinHeight) f.top = INT16_MAX - kMinHeight;
+            f.bottom = static_cast<int16_t>(f.top + kMinHeight);
+        }
     }
 
     // The window is never made iconized: it is iconized once it is shown.

@@ -132,6 +132,12 @@ TEST_F(OMAppTest, TheSavedFrameIsRaisedToTheSmallestSizeAndAnEmptyOneIsLeftToThe
     home.writeIni("[VLTSystemUseOnly]\nAppLeft=0\nAppTop=0\nAppRight=0\nAppBottom=0\n");
     ASSERT_TRUE(Start());
     EXPECT_EQ(MainWindow()->geometry(), QRect(40, 40, 800, 560));
+    End();
+
+    // At the far end of the coordinates the frame moves back instead of wrapping.
+    home.writeIni("[VLTSystemUseOnly]\nAppLeft=32700\nAppTop=32760\nAppRight=32710\nAppBottom=32767\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(MainWindow()->geometry(), QRect(32467, 32567, 300, 200));
 }
 
 TEST_F(OMAppTest, ASavedIconizedStateIconizesTheWindowOnceItIsShown) {
