@@ -26,12 +26,14 @@ int32_t UMODMAIN(uint32_t instance, uint32_t previous, int show) {
     VInit(instance, previous, static_cast<uint32_t>(show));
     auto* app = new OMApp;
     gApplication = app;
-    if (app->IOMApp(nullptr)) {
+    const bool initialised = app->IOMApp(nullptr);
+    if (initialised) {
         app->Run();
         app->Exit();
     }
     app->Free();
     VTerm();
     if (gExitApplication) UMODEXIT(gClient, 0);
-    return gAppResult;
+    // A program that could not be set up did not run: that is no success.
+    return initialised ? gAppResult : 1;
 }

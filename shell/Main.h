@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// What UMODMAIN answers after a normal run.
+// What UMODMAIN answers after a normal run; a run whose application could
+// not be initialised answers 1.
 extern int32_t gAppResult;
 
 // 0 when this Windows may run the program (3.10 or later); 1 after the

@@ -101,6 +101,15 @@ TEST_F(ProgramStart, AComponentThatCannotStartEndsTheProgramWithItsCode) {
     EXPECT_FALSE(fs::exists(home / "VLT.INI"));
 }
 
+TEST_F(ProgramStart, AMainWindowThatCannotBeMadeEndsTheProgramWithAnError) {
+    auto settings = Settings();
+    settings["VELTRANE_FAIL"] = "UINSTCREATE:5125";
+    ProcessResult run = ProgramProcess::Run({}, settings);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_FALSE(fs::exists(home / "VLT.INI"));  // the settings read, nothing written
+}
+
 TEST_F(ProgramStart, WithoutADisplayItSaysSoAndEndsWithAnError) {
     auto settings = Settings();
     settings.erase("QT_QPA_PLATFORM");
