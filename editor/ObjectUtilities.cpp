@@ -90,7 +90,12 @@ VMemDesc* CreateVarText(TDocRoot* root, int16_t drawing, const QDRect* frame, bo
             run.face = (*defaults).textStyle;
             run.size = (*defaults).fontSize;
             SetRGBColorByClassic(static_cast<int32_t>((*defaults).textColor), run.color);
-            text.SetSymbolStyleHandle(&run, 1);
+            // A run section: its count, then the run.
+            uint8_t section[2 + sizeof run];
+            const int16_t runs = 1;
+            std::memcpy(section, &runs, 2);
+            std::memcpy(section + 2, &run, sizeof run);
+            text.SetSymbolStyleHandle(section, runs);
         },
         [&] { VMemFreeHandle(block); });
     return block;
