@@ -27,6 +27,7 @@
 #include "imaging/Geometry.h"
 #include "imaging/imgPort.h"
 #include "imaging/imgPortUCS.h"
+#include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Windows.h"
 #include "shell/StatusBox.h"
 
@@ -41,6 +42,7 @@ struct drawingStruct {
     UId graf;
     tagRECT updateRect;
     int32_t markBits;
+    mutable bool damageReported = false;  // one report of a damaged line a pass
 };
 
 struct LineBlock {
@@ -50,7 +52,32 @@ struct LineBlock {
     QDRect updateQDRect;
     OMDwgRec* dwg;
     int32_t markBits;
+    bool* damageReported;
 };
+
+// A line whose records are damaged is not drawn, and the pass says so once
+// (never from inside the message box it put up, which may repaint).
+void ReportDamagedLine(LineBlock& block) {
+    static bool reporting = false;
+    if (*block.damageReported || reporting) return;
+    *block.damageReported = true;
+    reporting = true;
+    UDLGMESSAGE(gClient, idApp, "A damaged connecting line was not drawn.", "Debug", 0);
+    reporting = false;
+}
+
+// The route of a line is checked whole before a segment is drawn: every
+// vertex in the array and in use, the chain not running in a circle.
+void CheckRoute(TLineArray* vertices, int16_t first) {
+    const int32_t limit = vertices->GetHighBound() - vertices->GetLowBound();
+    int32_t steps = 0;
+    for (int16_t index = first; index != 0;) {
+        if (++steps > limit) Failure(kBrokenChainError, 0);
+        const OMLineRec* v = vertices->GetLinePtr(index);
+        if (v->free != 0) Failure(kBrokenChainError, 0);
+        index = v->next;
+    }
+}
 
 // Runs step; a failure inside it is dropped so the walk goes on.
 template <class Step>
@@ -68,6 +95,7 @@ void DrawOneConnection(OMConnectRec* con, LineBlock& block, bool startArrow, boo
     const int32_t limit = vertices->GetHighBound() - vertices->GetLowBound();
     int16_t index = con->firstVertex;
     if (index == 0) return;
+    CheckRoute(vertices, index);
     const OMLineRec* v = vertices->GetLinePtr(index);
     QDPoint previous = v->point;
     imgMoveTo(previous.h, previous.v);
@@ -88,25 +116,48 @@ void DrawOneConnection(OMConnectRec* con, LineBlock& block, bool startArrow, boo
 // One end of the symbol being painted: its line is painted by the first of
 // its two symbols the pass reaches and passed over by the second.
 void DrawShortLine(OMShortRec* end, LineBlock& block) {
-    OMShortRec* partner = block.dwg->ends->GetShortPtr(end->partner);
-    const int16_t endIndex = end->index, partnerIndex = partner->index;
-    if (!end->drawToggle) {
-        OMConnectRec* con = block.dwg->connections->GetConnPtr(end->connection);
-        const bool atFirst = end->vertex == con->firstVertex;
-        const bool startArrow = atFirst ? end->arrow : partner->arrow;
-        const bool endArrow = atFirst ? partner->arrow : end->arrow;
-        DrawOneConnection(con, block, startArrow, endArrow);
+    TShortArray* ends = block.dwg->ends;
+    TConnectArray* connections = block.dwg->connections;
+    const int16_t endIndex = end->index, partnerIndex = end->partner;
+    // The partner is trusted only when it is in use and names this end back.
+    OMShortRec* partner = nullptr;
+    if (partnerIndex >= ends->GetLowBound() && partnerIndex < ends->GetHighBound()) {
+        partner = ends->GetShortPtr(partnerIndex);
+        if (partner->free != 0 || partner->partner != endIndex) partner = nullptr;
     }
-    end = block.dwg->ends->GetShortPtr(endIndex);
-    partner = block.dwg->ends->GetShortPtr(partnerIndex);
+    if (!end->drawToggle) {
+        // Nothing of a damaged line is drawn, nor freed or repaired while
+        // the drawing walks its records.
+        bool damaged = false;
+        Protect(
+            [&] {
+                const int16_t c = ends->GetShortPtr(endIndex)->connection;
+                if (!partner || c < connections->GetLowBound() || c >= connections->GetHighBound())
+                    Failure(kBrokenChainError, 0);
+                OMConnectRec* con = connections->GetConnPtr(c);
+                if (!connections->IsItemInUse(con) || partner->connection != c) Failure(kBrokenChainError, 0);
+                const OMShortRec* e = ends->GetShortPtr(endIndex);
+                const bool atFirst = e->vertex == con->firstVertex;
+                const bool startArrow = atFirst ? e->arrow : partner->arrow;
+                const bool endArrow = atFirst ? partner->arrow : e->arrow;
+                DrawOneConnection(con, block, startArrow, endArrow);
+            },
+            [&](TryHandler& h) {
+                h.propagate = false;
+                damaged = true;
+            });
+        if (damaged) ReportDamagedLine(block);
+    }
+    end = ends->GetShortPtr(endIndex);
     const uint8_t toggled = end->drawToggle ? 0 : 1;
     end->drawToggle = toggled;
-    partner->drawToggle = toggled;
+    if (partner) ends->GetShortPtr(partnerIndex)->drawToggle = toggled;
 }
 
 void WalkLines(const OMObjectRec* obj, const drawingStruct& ds, bool marked) {
     if (obj->firstEnd == 0) return;
-    LineBlock block{ds.root, ds.graf, ds.updateRect, {}, ds.root->GetDwgPtr(ds.drawing), ds.markBits};
+    LineBlock block{ds.root,     ds.graf, ds.updateRect, {}, ds.root->GetDwgPtr(ds.drawing), ds.markBits,
+                    &ds.damageReported};
     imgPreferredToImgRect(ds.updateRect, block.updateQDRect);
     struct Ctx {
         LineBlock* block;
