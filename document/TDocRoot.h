@@ -75,6 +75,11 @@ public:
     // Printing belongs to the shell and the notecards.
     void PrintDrawing(int16_t drawing);
     void PrintNote(int16_t drawing, int16_t object);
+    // Brings the document into line with its printer's page: the page in the
+    // defaults and, when it or the printer changed, every chart's pages and
+    // size, its window's canvas and, for a new printer, its symbols' text
+    // (shell/PageSetup.cpp).
+    void HandlePageSetup();
 
     // ---- Marking, selection and connections (DocRootMarking.cpp,
     // DocRootSelection.cpp). Every operation takes the drawing index first;

@@ -39,6 +39,7 @@
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/Resources.h"
 #include "platform/toolkit/Windows.h"
+#include "shell/DrawingPrintJob.h"
 #include "shell/MenuModes.h"
 #include "shell/WindowPlacement.h"
 #include "text/VarText.h"
@@ -51,6 +52,7 @@ namespace {
 constexpr int32_t kVkBack = 8, kVkClear = 12, kVkReturn = 13, kVkLeft = 37, kVkUp = 38, kVkRight = 39,
                   kVkDown = 40, kVkInsert = 45, kVkDelete = 46, kVkN = 78;
 constexpr int32_t kCmdUndo = 343, kCmdCut = 345, kCmdCopy = 346, kCmdPaste = 347, kCmdClear = 348;
+constexpr int32_t kCmdPrintDrawing = 310;
 constexpr int16_t kIconResource = 6003;
 constexpr int16_t kPortFrame = 500;
 constexpr int16_t kDefaultPageWidth = 576, kDefaultPageHeight = 720;
@@ -145,6 +147,14 @@ int32_t OMChartWindow::CustomizeInstCreate(UId&, UInstRec*, UWndCreate* create, 
 void OMChartWindow::WindowRectChange(const tagRECT&, int32_t, UMsg*) {}
 void OMChartWindow::DoFocus(bool focused) { OMWindow::DoFocus(focused); }
 bool OMChartWindow::DoUnspecifiedMsg(UMsg* msg) { return VWindow::DoUnspecifiedMsg(msg); }
+
+void OMChartWindow::DoMenuCommand(int32_t command) {
+    if (command == kCmdPrintDrawing) {
+        PrintChartDrawing(this);
+        return;
+    }
+    OMWindow::DoMenuCommand(command);
+}
 
 // ---- 2. Drawing ----------------------------------------------------------------
 

@@ -54,6 +54,7 @@ public:
 
     imgPortUCS* fPort = nullptr;   // owned
     tagPOINT fRulerMark{};         // window coordinates; (0, 0) none shown
+    tagPOINT fLastEmptyClick{};    // canvas point of the last click on empty canvas
 
     // The window (not framed) with its port, of kind 1; the port measures
     // with the printer's context when the document has a printer. A window
@@ -73,6 +74,9 @@ public:
     bool Activate(bool active) override;
     void DoFocus(bool focused) override;
     bool DoUnspecifiedMsg(UMsg* msg) override;
+    // Print Drawing (310) prints the window's drawing; every other command
+    // goes on as before.
+    void DoMenuCommand(int32_t command) override;
     // Background, off-drawing area, grid and page breaks straight on the
     // graf, then the objects through the port with the printer measuring.
     void Draw(UId graf, UDrawRec* rec, UMsg* msg) override;
