@@ -52,7 +52,7 @@ namespace {
 constexpr int32_t kVkBack = 8, kVkClear = 12, kVkReturn = 13, kVkLeft = 37, kVkUp = 38, kVkRight = 39,
                   kVkDown = 40, kVkInsert = 45, kVkDelete = 46, kVkN = 78;
 constexpr int32_t kCmdUndo = 343, kCmdCut = 345, kCmdCopy = 346, kCmdPaste = 347, kCmdClear = 348;
-constexpr int32_t kCmdPrintDrawing = 310;
+constexpr int32_t kCmdCloseDocument = 302, kCmdPrintDrawing = 310;
 constexpr int16_t kIconResource = 6003;
 constexpr int16_t kPortFrame = 500;
 constexpr int16_t kDefaultPageWidth = 576, kDefaultPageHeight = 720;
@@ -149,11 +149,11 @@ void OMChartWindow::DoFocus(bool focused) { OMWindow::DoFocus(focused); }
 bool OMChartWindow::DoUnspecifiedMsg(UMsg* msg) { return VWindow::DoUnspecifiedMsg(msg); }
 
 void OMChartWindow::DoMenuCommand(int32_t command) {
-    if (command == kCmdPrintDrawing) {
-        PrintChartDrawing(this);
-        return;
+    switch (command) {
+    case kCmdCloseDocument: CloseByUser(); return;
+    case kCmdPrintDrawing: PrintChartDrawing(this); return;
+    default: OMWindow::DoMenuCommand(command); return;
     }
-    OMWindow::DoMenuCommand(command);
 }
 
 // ---- 2. Drawing ----------------------------------------------------------------

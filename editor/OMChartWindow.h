@@ -74,8 +74,8 @@ public:
     bool Activate(bool active) override;
     void DoFocus(bool focused) override;
     bool DoUnspecifiedMsg(UMsg* msg) override;
-    // Print Drawing (310) prints the window's drawing; every other command
-    // goes on as before.
+    // Close Document (302) closes the window as the user would, Print
+    // Drawing (310) prints its drawing; every other command goes on.
     void DoMenuCommand(int32_t command) override;
     // Background, off-drawing area, grid and page breaks straight on the
     // graf, then the objects through the port with the printer measuring.

@@ -96,14 +96,15 @@ const CursorResource kCursors[] = {
 };
 
 // The index (from 1) of the last argument after the program's name that is
-// the print switch, compared without regard to case; 0 when none is.
+// the print switch ("/p" in any case, and no file of that name); 0 when none
+// is.
 uint8_t PrintSwitchIndex() {
     int32_t count = 0;
     const char* const* arguments = nullptr;
     uint8_t found = 0;
     if (USYSGETARGS(gClient, &count, &arguments)) {
         for (int32_t i = 1; i < count && i <= 255; ++i) {
-            if (arguments[i] && UDSTRICMP(gClient, arguments[i], "/p") == 0) found = static_cast<uint8_t>(i);
+            if (IsPrintSwitch(arguments[i])) found = static_cast<uint8_t>(i);
         }
     }
     toolkit::clearStatus(gClient);

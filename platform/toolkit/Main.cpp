@@ -5,6 +5,8 @@
 // command (1 normal; VELTRANE_SHOW=2 or 3 starts iconized or zoomed).
 
 #include <dlfcn.h>
+#include <strings.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <cstdio>
@@ -63,10 +65,27 @@ int showCommand() {
     return 1;
 }
 
+// Printing from the command line into VELTRANE_PRINT_TO shows nothing and
+// asks nothing, so it needs no display: the print switch is "/p" in any case
+// that names no existing file.
+bool printsUnseen(int argc, char** argv) {
+    if (setting("VELTRANE_PRINT_TO").empty()) return false;
+    for (int i = 1; i < argc; ++i) {
+        struct stat st {};
+        if (argv[i] && strcasecmp(argv[i], "/p") == 0 && !(stat(argv[i], &st) == 0 && S_ISREG(st.st_mode)))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string why = noDisplay();
+    std::string why = noDisplay();
+    if (!why.empty() && printsUnseen(argc, argv)) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        why.clear();
+    }
     if (!why.empty()) {
         std::fprintf(stderr,
                      "Veltrane needs a display to show its windows, and there is none: %s.\n"
