@@ -92,8 +92,6 @@ void OMDocument::DoMakeViews(bool) {
     const int16_t current = header->currentDrawing;
     fDocRoot->UnlockHeader();
     fDocRoot->MakeChartWindowFor(current);
-    // The charts take the printer's pages as soon as they can be seen.
-    fDocRoot->HandlePageSetup();
     if (fFileStream) {
         if (auto* stream = dynamic_cast<VFileStream*>(fFileStream)) {
             if (VFileSpec* spec = stream->GetFileSpec()) {

@@ -89,7 +89,9 @@ TEST_F(ProgramStart, PrintModeEndsAsSoonAsNothingIsLeftToDoAndSavesNoSettings) {
     ProcessResult run = ProgramProcess::Run({"/p", (home / "chart.VLT").string()}, Settings());
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(Transcript(), "exit\t0\n");
+    // The file named is missing: said so, and the program still quits.
+    EXPECT_EQ(Transcript(), "msgbox\t0x30\tFile Printing Error\tThe file \" " + (home / "chart.VLT").string() +
+                                " \" could not be printed.\\r\\r Because the file was not found.\t1\nexit\t0\n");
     EXPECT_FALSE(fs::exists(home / "VLT.INI"));
 }
 
