@@ -20,6 +20,7 @@
 #include "framework/Globals.h"
 #include "framework/Printer.h"
 #include "imaging/Geometry.h"
+#include "imaging/imgPort.h"
 #include "imaging/imgPortUCS.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Windows.h"
@@ -104,6 +105,8 @@ void RemeasureText(TDocRoot* root, int16_t drawing, VPrinter* printer) {
     window->StopDrawing(graf, &info);
 }
 
+void ApplyPageSetup(TDocRoot* root, const QDRect& pageRect, VPrinter* printer);
+
 }  // namespace
 
 void TDocRoot::HandlePageSetup() {
@@ -123,18 +126,30 @@ void TDocRoot::HandlePageSetup() {
     UnlockDefaults();
     if (!pageChanged && !printer->HasPrinterChanged()) return;
 
-    const std::vector<int16_t> charts = Charts(this);
+    // Fitting a window's canvas can repaint it; whatever port was current
+    // before is current again afterwards.
+    imgPort* savedPort = imgGetPort();
+    ProtectAndPass([&] { ApplyPageSetup(this, pageRect, printer); }, [&] { imgSetPort(savedPort); });
+    imgSetPort(savedPort);
+}
+
+namespace {
+
+void ApplyPageSetup(TDocRoot* root, const QDRect& pageRect, VPrinter* printer) {
+    const std::vector<int16_t> charts = Charts(root);
     int32_t total = 0;
-    for (int16_t chart : charts) total += CountObjects(this, chart);
+    for (int16_t chart : charts) total += CountObjects(root, chart);
     const bool status = total > 0;
     if (status) {
         StatusCheckingPrintInfo(true);
         SetStatusItemTotal(total);
     }
-    for (int16_t chart : charts) ComputePages(this, chart, pageRect, printer);
+    for (int16_t chart : charts) ComputePages(root, chart, pageRect, printer);
     if (printer->HasPrinterChanged())
-        for (int16_t chart : charts) RemeasureText(this, chart, printer);
-    InvalidateAllDrawings();
+        for (int16_t chart : charts) RemeasureText(root, chart, printer);
+    root->InvalidateAllDrawings();
     printer->ResetPrinterChanged();
     if (status) EndStatusAlert(true);
 }
+
+}  // namespace
