@@ -4,6 +4,7 @@
 // again after a change. Selection of everything lives here too, since it
 // draws handles straight into the current port.
 #include "document/LineAttributes.h"
+#include "document/MarkPlanes.h"
 #include "document/OMConnectRec.h"
 #include "document/OMDwgRec.h"
 #include "document/OMLineRec.h"
@@ -204,6 +205,30 @@ bool DrawObjectAndLines(const OMObjectRec* obj, const drawingStruct& ds, bool ma
     return true;
 }
 
+// One object of a marked drawing, skipped unless it is shown and carries a
+// wanted mark.
+bool DrawMarkedObjectAndLines(const OMObjectRec* obj, const drawingStruct& ds) {
+    SymbolManager* manager = LookupSymManager(obj);
+    if (!manager) return false;
+    if (!obj->visible || !(obj->marks & ds.markBits)) return true;
+    return DrawObjectAndLines(obj, ds, true);
+}
+
+// The symbol-handles step: the handles of a selected, visible object near the
+// update rectangle.
+bool DrawSelectedObjectHandles(const OMObjectRec* obj, const drawingStruct& ds) {
+    SymbolManager* manager = LookupSymManager(obj);
+    if (!manager) return false;
+    Guarded([&] {
+        if (!manager->IsSelected(obj) || !manager->IsVisible(obj)) return;
+        QDRect grown;
+        imgPreferredToImgRect(ds.updateRect, grown);
+        imgInsetRect(grown, -4, -4);
+        if (imgDoSect(grown, manager->GetBoundsRect(obj))) manager->DrawHandles(obj);
+    });
+    return true;
+}
+
 bool CurrentPortPrints() {
     auto* port = dynamic_cast<imgPortUCS*>(imgGetPort());
     return port && port->GetWindow() == 0;
@@ -232,22 +257,60 @@ void TDocRoot::DrawSelected(int16_t drawing, UId graf, const tagRECT& update) {
     if (dwg->objects && GetCountOfSymbolsSelected(drawing) != 0) {
         dwg->objects->ForEachSelectedObject(
             [](void* item, intptr_t data) {
-                const auto* obj = static_cast<OMObjectRec*>(item);
-                const auto& ds = *reinterpret_cast<drawingStruct*>(data);
-                SymbolManager* manager = LookupSymManager(obj);
-                if (!manager) return false;
-                Guarded([&] {
-                    if (!manager->IsSelected(obj) || !manager->IsVisible(obj)) return;
-                    QDRect grown;
-                    imgPreferredToImgRect(ds.updateRect, grown);
-                    imgInsetRect(grown, -4, -4);
-                    if (imgDoSect(grown, manager->GetBoundsRect(obj))) manager->DrawHandles(obj);
-                });
-                return true;
+                return DrawSelectedObjectHandles(static_cast<OMObjectRec*>(item),
+                                                 *reinterpret_cast<drawingStruct*>(data));
             },
             reinterpret_cast<intptr_t>(&ds));
     }
     DrawAllHandles(this, GetDwgPtr(drawing));
+}
+
+void TDocRoot::DrawMarked(int16_t drawing, UId graf, const tagRECT& update, int16_t markBits) {
+    drawingStruct ds{this, drawing, graf, update, static_cast<int32_t>(markBits)};
+    OMDwgRec* dwg = GetDwgPtr(drawing);
+    if (!dwg->objects) return;
+    dwg->objects->ForEachObject(
+        [](void* item, intptr_t data) {
+            return DrawMarkedObjectAndLines(static_cast<OMObjectRec*>(item), *reinterpret_cast<drawingStruct*>(data));
+        },
+        reinterpret_cast<intptr_t>(&ds));
+}
+
+void TDocRoot::DrawMarkedForSelection(int16_t drawing, UId graf, const tagRECT& update) {
+    drawingStruct ds{this, drawing, graf, update, 0};
+    OMDwgRec* dwg = GetDwgPtr(drawing);
+    if (dwg->objects) {
+        // The walk of marked objects cannot be stopped: after an object
+        // without a manager the rest are passed over.
+        struct Ctx {
+            drawingStruct* ds;
+            bool stopped;
+        } c{&ds, false};
+        dwg->objects->ForEachMarkedObject(
+            [](void* item, intptr_t data) {
+                auto* c = reinterpret_cast<Ctx*>(data);
+                if (!c->stopped && !DrawSelectedObjectHandles(static_cast<OMObjectRec*>(item), *c->ds))
+                    c->stopped = true;
+            },
+            kMarkSelected, reinterpret_cast<intptr_t>(&c));
+    }
+    if (dwg->connections) {
+        struct Ctx {
+            TDocRoot* root;
+            OMDwgRec* dwg;
+            const tagRECT* update;
+        } c{this, dwg, &update};
+        dwg->connections->ForEachMarkedCon(
+            [](void* item, intptr_t data) {
+                auto* c = reinterpret_cast<Ctx*>(data);
+                auto* con = static_cast<OMConnectRec*>(item);
+                Guarded([&] {
+                    if (imgPort* port = imgGetPort()) port->SetPhysFrame(*c->update);
+                    if (con->selected && con->visible) DrawConnHandles(c->root, con, c->dwg);
+                });
+            },
+            kMarkSelected, reinterpret_cast<intptr_t>(&c));
+    }
 }
 
 // ---- Line handles ---------------------------------------------------------------
@@ -404,7 +467,10 @@ void TDocRoot::InvalidateSymbol(int16_t drawing, int16_t object) {
     OMDwgRec* dwg = GetDwgPtr(drawing);
     if (!dwg->chartWindow || !dwg->objects) return;
     const OMObjectRec* obj = dwg->objects->GetObjectPtr(object);
-    QDRect r = LookupSymManager(obj)->GetInvalBounds(obj);
+    // An object no manager knows has no area of its own to repaint.
+    SymbolManager* manager = LookupSymManager(obj);
+    if (!manager) return;
+    QDRect r = manager->GetInvalBounds(obj);
     imgInsetRect(r, -5, -5);
     InvalidateOneRect(GetDwgPtr(drawing), &r);
 }
@@ -444,4 +510,13 @@ void TDocRoot::InvalidateLine(int16_t drawing, int16_t connection) {
 void TDocRoot::InvalidateAllDrawings() {
     if (!drawings) return;
     drawings->ForEachSlot([](void* item, intptr_t) { InvalidateOneRect(static_cast<OMDwgRec*>(item), nullptr); }, 0);
+}
+
+void TDocRoot::InvalidateDrawing(int16_t drawing) { InvalidateOneRect(GetDwgPtr(drawing), nullptr); }
+
+void TDocRoot::InvalidateAllNotecards() {}
+
+void TDocRoot::InvalidateAll() {
+    InvalidateAllDrawings();
+    InvalidateAllNotecards();
 }

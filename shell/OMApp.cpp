@@ -3,10 +3,13 @@
 #include <cstring>
 
 #include "document/OMDocument.h"
+#include "document/OMHeaderRec.h"
+#include "document/TDocRoot.h"
 #include "editor/OMChartWindow.h"
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/Failure.h"
 #include "framework/FileLocation.h"
+#include "framework/FileStream.h"
 #include "framework/Globals.h"
 #include "framework/List.h"
 #include "framework/StrListEntry.h"
@@ -16,6 +19,7 @@
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Data.h"
+#include "platform/toolkit/Files.h"
 #include "platform/toolkit/Instances.h"
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/Resources.h"
@@ -28,6 +32,7 @@
 #include "shell/CommandLine.h"
 #include "shell/DocumentCommands.h"
 #include "shell/DocumentUnlocking.h"
+#include "shell/FileDialogs.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuModes.h"
 #include "shell/OMAboutCommand.h"
@@ -67,6 +72,10 @@ constexpr uint32_t kCreateFlags = 0x301E;
 constexpr uint32_t kMainWindowCursor = 0x1C040002;
 constexpr int16_t kCommandMaps = 3;
 constexpr int32_t kMaxDocuments = 10;
+// Opening a file that is not there; and the user's cancel, which is never shown.
+constexpr int16_t kErrNoSuchFile = 88;
+constexpr int16_t kErrCancelled = 2;
+constexpr int32_t kMsgCancelled = 1;
 
 // The commands of the application.
 enum : int32_t {
@@ -421,16 +430,92 @@ VDocument* OMApp::OpenNew(int32_t command) {
     return document;
 }
 
-// Opening a document's file comes with the file dialogs; until then Open
-// opens nothing.
+VDocument* OMApp::OpenOld(int32_t command, VFileSpec* spec, bool forPrinting) {
+    if (!spec) return nullptr;
 
-VDocument* OMApp::OpenOld(int32_t, VFileSpec*, bool) { return nullptr; }
+    // A file already open comes to the front in its chart window; no second
+    // copy is made, and the request's specification is let go.
+    if (VDocument* open = FindDocument(spec)) {
+        spec->Free();
+        auto* document = dynamic_cast<OMDocument*>(open);
+        TDocRoot* root = document ? document->GetDocRoot() : nullptr;
+        if (!root) return nullptr;
+        OMHeaderRec* header = root->LockHeader();
+        FailNIL(header);
+        ProtectAndPass(
+            [&] {
+                if (OMChartWindow* window = root->GetChartWindowFor(header->currentDrawing)) window->Select();
+            },
+            [&] { root->UnlockHeader(); });
+        root->UnlockHeader();
+        return nullptr;
+    }
 
-void OMApp::OpenOld(int32_t, VList*, bool) {}
+    OMDocument* document = nullptr;
+    Protect(
+        [&] {
+            if (!CanOpenDocument(command, spec)) Failure(kErrNoSuchFile, 0);
+            document = DoMakeDocument(command, spec);
+            FailNIL(document);
+            document->ReadDocument(forPrinting);
+            document->DoMakeViews(forPrinting);
+            document->DoPostMakeViews(forPrinting);
+            document->SetChangeCount(0);
+        },
+        [&](TryHandler&) {
+            const int16_t error = gLastError;
+            const int32_t message = gLastMessage;
+            if (document) {
+                // The document owns the specification now: freeing it frees
+                // that too. Its windows, when it got so far, close first and
+                // never ask to save what was only half read.
+                document->SetChangeCount(0);
+                Protect([&] { document->Close(); }, [](TryHandler& inner) { inner.propagate = false; });
+                document->Free();
+                document = nullptr;
+            } else {
+                spec->Free();
+            }
+            gLastError = error;
+            gLastMessage = message;
+        });
+    return document;
+}
 
-bool OMApp::CanOpenDocument(int32_t, VFileSpec*) { return false; }
+void OMApp::OpenOld(int32_t command, VList* specs, bool forPrinting) {
+    if (!specs) return;
+    while (specs->Size() > 0) {
+        auto* spec = dynamic_cast<VFileSpec*>(specs->At(1));
+        specs->Remove(specs->At(1));
+        FailNIL(spec);
+        OpenOld(command, spec, forPrinting);
+    }
+}
 
-bool OMApp::ChooseDocument(int32_t, VFileSpec*) { return false; }
+bool OMApp::CanOpenDocument(int32_t, VFileSpec* spec) {
+    const bool exists = spec && spec->DoesExist();
+    toolkit::clearStatus(gClient);
+    return exists;
+}
+
+bool OMApp::ChooseDocument(int32_t, VFileSpec* chosen) {
+    FailNIL(chosen);
+    chosen->DestroySpec();
+    VFileSpec* picked = nullptr;
+    if (!DoOpenDlg(kOpen, &picked)) return false;
+    // The chosen specification takes the dialog's folder and name; the
+    // folder is counted once more for it before the dialog's copy goes.
+    UId path = 0;
+    char name[VFileSpec::kMaxName + 1] = "";
+    ProtectAndPass(
+        [&] {
+            picked->GetPathIDandName(&path, name, sizeof name);
+            chosen->SetPathIDandName(UFILEUSEPATH(gClient, path), name);
+        },
+        [&] { picked->Free(); });
+    picked->Free();
+    return true;
+}
 
 int32_t OMApp::KindOfDocument(int32_t command, VFileSpec*) { return command; }
 
@@ -440,6 +525,29 @@ OMDocument* OMApp::DoMakeDocument(int32_t, VFileSpec* spec) {
     return document;
 }
 
-VDocument* OMApp::FindDocument(VFileSpec*) { return nullptr; }
+VDocument* OMApp::FindDocument(VFileSpec* spec) {
+    if (!spec || !fDocuments) return nullptr;
+    VDocument* found = nullptr;
+    Protect(
+        [&] {
+            for (int16_t i = 1; i <= fDocuments->Size() && !found; ++i) {
+                auto* document = dynamic_cast<VDocument*>(fDocuments->At(i));
+                auto* stream = document ? dynamic_cast<VFileStream*>(document->fFileStream) : nullptr;
+                VFileSpec* file = stream ? stream->GetFileSpec() : nullptr;
+                if (!file) continue;
+                UId pathA = 0, pathB = 0;
+                char nameA[VFileSpec::kMaxName + 1] = "", nameB[VFileSpec::kMaxName + 1] = "";
+                file->GetPathIDandName(&pathA, nameA, sizeof nameA);
+                spec->GetPathIDandName(&pathB, nameB, sizeof nameB);
+                Client quiet;
+                if (UFILESAMEFILE(quiet, pathA, nameA, pathB, nameB)) found = document;
+            }
+        },
+        [&](TryHandler& h) {
+            // A cancelled look counts as not found.
+            if (gLastError == kErrCancelled && gLastMessage == kMsgCancelled) h.propagate = false;
+        });
+    return found;
+}
 
 void OMApp::PrintDocuments(VList*) {}

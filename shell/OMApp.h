@@ -49,13 +49,25 @@ public:
     // A new untitled document with its window; a failure closes and frees
     // the half-made document and is passed on.
     virtual VDocument* OpenNew(int32_t command);
+    // The file's document, read and shown; the specification is the
+    // document's from then on (freed when nothing is opened). A file already
+    // open brings its chart window forward and answers null; a file that is
+    // not there fails with 88; any failure frees the half-made document and
+    // is passed on.
     virtual VDocument* OpenOld(int32_t command, VFileSpec* spec, bool forPrinting);
+    // Opens the listed files in order, taking each off the list; a failure
+    // stops there and leaves the rest in the list.
     virtual void OpenOld(int32_t command, VList* specs, bool forPrinting);
+    // True when the file exists.
     virtual bool CanOpenDocument(int32_t command, VFileSpec* spec);
+    // The Open dialog: the chosen specification is emptied, then filled with
+    // the file chosen; false on Cancel.
     virtual bool ChooseDocument(int32_t command, VFileSpec* chosen);
     virtual int32_t KindOfDocument(int32_t command, VFileSpec* spec);
     // A new document on the file, or a new one from the defaults without.
     virtual OMDocument* DoMakeDocument(int32_t kind, VFileSpec* spec);
+    // The open document whose file is the given one (a new document has
+    // none), or null.
     virtual VDocument* FindDocument(VFileSpec* spec);
     virtual void PrintDocuments(VList* specs);
 };

@@ -16,15 +16,19 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "tests/support/FileText.h"
+#include "tests/support/GoldenImage.h"
 #include "tests/support/ProgramProcess.h"
+#include "tests/support/RichChart.h"
 
 namespace {
 
@@ -313,6 +317,100 @@ TEST_F(Desktop, TheMainWindowAndItsMenuBarAppearAndExitOnTheFileMenuEndsTheProgr
     EXPECT_NE(ini.find("[VLTSystemUseOnly]"), std::string::npos);
     EXPECT_NE(ini.find("MakeBackup=Normal"), std::string::npos);
     EXPECT_NE(readAll(home / "transcript.txt").find("help\tVLT.HLP\t2"), std::string::npos);
+}
+
+// The program's document class reads its own file once opening and saving
+// inside the document are in; until then an opened document shows an empty
+// chart, and the comparison with the golden waits for it.
+constexpr bool kDocumentClassReadsItsFile = false;
+
+// Where the golden's top-left block first appears on the screen, or (-1, -1).
+QPoint FindOnScreen(const QImage& screen, const PixelImage& golden, int block) {
+    const int bw = std::min(block, golden.width), bh = std::min(block, golden.height);
+    for (int y = 0; y + bh <= screen.height(); ++y)
+        for (int x = 0; x + bw <= screen.width(); ++x) {
+            bool same = true;
+            for (int j = 0; j < bh && same; ++j)
+                for (int i = 0; i < bw && same; ++i)
+                    same = (screen.pixel(x + i, y + j) | 0xFF000000u) == golden.at(i, j);
+            if (same) return QPoint(x, y);
+        }
+    return QPoint(-1, -1);
+}
+
+TEST_F(Desktop, FileOpenShowsTheChosenDocumentAsTheGoldenHasIt) {
+    const fs::path chart = home / "Rich.VLT";
+    {
+        const std::vector<uint8_t> bytes = RichChart().Build();
+        std::ofstream(chart, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                     static_cast<std::streamsize>(bytes.size()));
+    }
+    std::ofstream(home / "script.txt") << "file open " << chart.string() << "\n";
+    ProgramProcess program;
+    ASSERT_TRUE(program.Start(VELTRANE_PROGRAM, {},
+                              {{"DISPLAY", display.name},
+                               {"QT_QPA_PLATFORM", "xcb"},
+                               {"VELTRANE_HOME", home.string()},
+                               {"VELTRANE_SCRIPT", (home / "script.txt").string()},
+                               {"VELTRANE_TRANSCRIPT", (home / "transcript.txt").string()},
+                               {"VELTRANE_TIMEOUT", "60"},
+                               {"XDG_RUNTIME_DIR", (home / "runtime").string()}}));
+    X11::Window window = 0;
+    Frame frame;
+    ASSERT_TRUE(Eventually(30s, [&] { return FindWindow("Veltrane", &window, &frame); }));
+    QImage shown;
+    ASSERT_TRUE(Eventually(20s, [&] {
+        shown = Screenshot("started.png");
+        return !shown.isNull() && WhitePixels(shown, frame.x + 10, frame.y + 90, 300, 200) > 20000;
+    })) << "the first chart window did not show";
+
+    // File, Open as the user chooses it; the script answers the dialog.
+    x.TestFakeMotionEvent(dpy, -1, frame.x + frame.width / 2, frame.y + frame.height / 2, 0);
+    Key(0xFFE9, true);  // Alt
+    Key('f', true);
+    Key('f', false);
+    Key(0xFFE9, false);
+    std::this_thread::sleep_for(300ms);
+    Key('o', true);
+    Key('o', false);
+    ASSERT_TRUE(Eventually(20s, [&] {
+        return readAll(home / "transcript.txt").find("file\topen\tOpen File\t" + chart.string()) != std::string::npos;
+    })) << readAll(home / "transcript.txt");
+
+    if (kDocumentClassReadsItsFile) {
+        PixelImage golden;
+        ASSERT_TRUE(LoadPng(GoldenPath("opened-chart"), golden));
+        QImage opened;
+        QPoint at(-1, -1);
+        ASSERT_TRUE(Eventually(20s, [&] {
+            opened = Screenshot("opened.png");
+            at = opened.isNull() ? QPoint(-1, -1) : FindOnScreen(opened, golden, 120);
+            return at.x() >= 0;
+        })) << "the opened chart's window is not on the screen";
+        opened.save("desktop-opened-chart.png");
+        // All of the golden that the screen shows is as the golden has it.
+        const int w = std::min(golden.width, opened.width() - at.x()), h = std::min(golden.height, opened.height() - at.y());
+        EXPECT_GE(w * h, golden.width * golden.height * 9 / 10) << "too little of the chart window is shown";
+        int differ = 0;
+        for (int y = 0; y < h; ++y)
+            for (int xx = 0; xx < w; ++xx)
+                if ((opened.pixel(at.x() + xx, at.y() + y) | 0xFF000000u) != golden.at(xx, y)) ++differ;
+        EXPECT_EQ(differ, 0) << "pixels unlike the golden; the screen is saved as desktop-opened-chart.png";
+    }
+
+    // Exit through the File menu.
+    Key(0xFFE9, true);
+    Key('f', true);
+    Key('f', false);
+    Key(0xFFE9, false);
+    std::this_thread::sleep_for(300ms);
+    Key('x', true);
+    Key('x', false);
+    const ProcessResult ended = program.Wait(30s);
+    EXPECT_FALSE(ended.timedOut);
+    EXPECT_EQ(ended.status, 0) << ended.errors;
+    if (!kDocumentClassReadsItsFile)
+        GTEST_SKIP() << "the opened chart is compared with the golden once the document class reads its file";
 }
 
 }  // namespace
