@@ -64,13 +64,9 @@ void PrintOne(const char* name) {
     OMApp* app = App();
     if (!app) return;
     auto* spec = new VFileSpec(0, name);
-    // A failure frees the specification on its way out; without a document
-    // it was not taken.
+    // Opening takes the specification whatever comes of it.
     VDocument* document = app->OpenOld(kOpenCommand, spec, true);
-    if (!document) {
-        spec->Free();
-        return;
-    }
+    if (!document) return;
     auto* chart = dynamic_cast<OMDocument*>(document);
     TDocRoot* root = chart ? chart->GetDocRoot() : nullptr;
     OMChartWindow* window = root ? root->GetChartWindowFor(TDocRoot::kChartDrawing) : nullptr;

@@ -81,8 +81,8 @@ TEST_F(CommandLine, InANormalStartEachUnusableArgumentIsReportedAndNoDocumentIsM
                                 Box("Switch Error", "Invalid switch \" /Q \".") + "help\tVLT.HLP\t2\n");
 }
 
-// Needs the opening of documents: until the application opens a named file
-// for printing, nothing can reach the printer from the command line.
+// Needs the document class to read its file: until then a document opened
+// for printing has no chart, the opening fails and print mode ends quietly.
 TEST_F(CommandLine, DISABLED_PrintModePrintsATwoPageDocumentToPdfWithNoDisplay) {
     docbytes::Document doc = SampleChart("Start here", "Note");
     doc.objects[0].bounds = docbytes::Rect{10, 20, 60, 100};
@@ -94,7 +94,7 @@ TEST_F(CommandLine, DISABLED_PrintModePrintsATwoPageDocumentToPdfWithNoDisplay) 
     ProcessResult run = ProgramProcess::Run({"/p", file.string()}, PrintSettings());
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0) << run.errors;
-    ASSERT_TRUE(fs::exists(Pdf()));
+    ASSERT_TRUE(fs::exists(Pdf())) << run.errors << Transcript();
     std::string info;
     if (FILE* pipe = popen(("pdfinfo '" + Pdf().string() + "' 2>/dev/null").c_str(), "r")) {
         char buffer[4096];
