@@ -312,8 +312,9 @@ bool TDocRoot::WriteHeadersFooters(tyWritingStruct*) { return true; }
 bool TDocRoot::WriteDrawings(tyWritingStruct* writing) {
     return Step(writing, RW_Func_WriteDrawings, [&] {
         if (!WriteDrawingArray(writing)) Failure(RW_Error_WriteDrawingArray, 0);
-        // The chart's contents follow this block whatever becomes of it.
-        WriteCustomSymbols(writing);
+        // Bytes a failed write lost are lost for good: a document missing
+        // them must not be taken for a written one.
+        if (!WriteCustomSymbols(writing)) Failure(RW_Error_WriteCustomSymbols, 0);
 
         // The chain from the chart, as the file will have it.
         const int16_t n = writing->drawingCount;

@@ -26,6 +26,15 @@ constexpr int16_t kQuietError = 1;
 constexpr int32_t kQuietMessage = 1;
 constexpr uint32_t kWindowsBlockUsed = 12;
 
+// Failures of the stream or of the file below it: bytes of the write, and
+// whatever the stream still held, did not reach the data. Data missing them
+// are no document, so these end the write in any step.
+bool DataLost(int16_t error) {
+    const auto code = static_cast<uint16_t>(error);
+    return (code >= 0xC181 && code <= 0xC18C) || (code >= 0xC18F && code <= 0xC193) ||
+           (error >= 1026 && error <= 1042);
+}
+
 void FreeCensus(VMemDesc*& census) {
     if (VMemDesc* block = census) {
         census = nullptr;
@@ -133,6 +142,10 @@ bool TDocRoot::WriteFontInformation(tyWritingStruct* writing) {
             if (gLastError == kQuietError && gLastMessage == kQuietMessage) return;  // passed on
             writing->PushError(RW_Func_WriteFontInformation, gLastError);
             h.propagate = false;
+            if (DataLost(gLastError)) {
+                answer = false;
+                return;
+            }
             // The file keeps a defaults record that names no font tables: the
             // first one, or, when it was being written again, one written
             // once more in that form.
@@ -209,6 +222,8 @@ bool TDocRoot::WriteMSWInfo(tyWritingStruct* writing) {
                 VMemFreeHandle(block);
             }
             writing->PushError(RW_Func_WriteMSWInfo, gLastError);
+            // The write itself failed: that ends it.
+            if (DataLost(gLastError)) return;
             // What was written of the block reads as an empty one.
             if (countAt >= 0) {
                 Protect(

@@ -55,6 +55,7 @@ inline constexpr int16_t RW_Error_WriteDrawings = static_cast<int16_t>(0xC1C4);
 inline constexpr int16_t RW_Error_WriteHeadersFooters = static_cast<int16_t>(0xC1C5);
 inline constexpr int16_t RW_Error_WriteFontInformation = static_cast<int16_t>(0xC1C6);
 inline constexpr int16_t RW_Error_WriteDrawingArray = static_cast<int16_t>(0xC1C7);
+inline constexpr int16_t RW_Error_WriteCustomSymbols = static_cast<int16_t>(0xC1C8);
 inline constexpr int16_t RW_Error_WriteDrawing = static_cast<int16_t>(0xC1C9);
 inline constexpr int16_t RW_Error_DrawingWriteFrom = static_cast<int16_t>(0xC1CA);
 inline constexpr int16_t RW_Error_WriteObjectsFor = static_cast<int16_t>(0xC1CB);
