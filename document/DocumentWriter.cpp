@@ -89,8 +89,16 @@ bool AddStatusItems(void* item, intptr_t data) {
     return true;
 }
 
+// What the visit of a drawing's texts carries: the write, and the one block
+// every text is converted in.
+struct TextVisit {
+    tyWritingStruct* writing;
+    VMemDesc* scratch;
+};
+
 bool WriteTextAndPictsStep(void* item, intptr_t data) {
-    return WriteTextAndPicts(static_cast<OMObjectRec*>(item), reinterpret_cast<tyWritingStruct*>(data));
+    auto* visit = reinterpret_cast<TextVisit*>(data);
+    return WriteTextAndPicts(static_cast<OMObjectRec*>(item), visit->writing, visit->scratch);
 }
 
 // Writes size bytes of a block as they are; a block that is missing or
@@ -101,6 +109,17 @@ void PutBlock(VStream* stream, VMemDesc* block, uint32_t size) {
     if (!at) Failure(RW_Error_MemLock, 0);
     ProtectAndPass([&] { stream->Put(at, static_cast<int32_t>(size)); }, [&] { VMemUnlock(block); });
     VMemUnlock(block);
+}
+
+// Turns a copy of a text into its stored form and writes size bytes of it.
+void PutStoredText(tyWritingStruct* writing, VMemDesc* copy, uint32_t size) {
+    {
+        VVarText text(copy);
+        if (!text.fRecord) Failure(RW_Error_MemLock, 0);
+        writing->OffsetRect(&text.GetMTERec(1)->destRect);
+        text.UnConvertVarText();
+    }
+    PutBlock(writing->stream, copy, size);
 }
 
 }  // namespace
@@ -417,12 +436,16 @@ bool TDocRoot::WriteTitleFor(tyWritingStruct* writing) {
 bool TDocRoot::WriteTextAndPictsFor(tyWritingStruct* writing) {
     return Step(writing, RW_Func_WriteTextAndPictsFor, [&] {
         OMDwgRec* d = writing->GetCurrDrawing();
+        TextVisit visit{writing, VMemAllocHandle(VVarText::kHeadSize)};
+        if (!visit.scratch) Failure(RW_Error_MemAlloc, 0);
         // In slot order, as the records were written.
-        VisitAllObjects(d, WriteTextAndPictsStep, reinterpret_cast<intptr_t>(writing));
+        ProtectAndPass([&] { VisitAllObjects(d, WriteTextAndPictsStep, reinterpret_cast<intptr_t>(&visit)); },
+                       [&] { VMemFreeHandle(visit.scratch); });
+        VMemFreeHandle(visit.scratch);
     });
 }
 
-bool WriteTextAndPicts(OMObjectRec* object, tyWritingStruct* writing) {
+bool WriteTextAndPicts(OMObjectRec* object, tyWritingStruct* writing, VMemDesc* scratch) {
     OMDwgRec* d = writing->GetCurrDrawing();
     if (!d || !d->objects) Failure(RW_Error_NoReadIndexInfo, 0);
     if (!d->objects->ShouldWriteItem(object, writing)) return true;
@@ -435,22 +458,28 @@ bool WriteTextAndPicts(OMObjectRec* object, tyWritingStruct* writing) {
         PutBlock(writing->stream, object->picture, size);
         return true;
     }
-    // The stored form is made on a duplicate: the object keeps its text as
-    // it is, whatever happens to the write.
+    // The stored form is made on a copy: the object keeps its text as it is,
+    // whatever happens to the write.
     if (!object->text) Failure(RW_Error_MemLock, 0);
-    VMemDesc* copy = VMemDupHandle(object->text);
-    if (!copy) Failure(RW_Error_MemAlloc, 0);
-    ProtectAndPass(
-        [&] {
-            {
-                VVarText text(copy);
-                if (!text.fRecord) Failure(RW_Error_MemLock, 0);
-                writing->OffsetRect(&text.GetMTERec(1)->destRect);
-                text.UnConvertVarText();
-            }
-            PutBlock(writing->stream, copy, size);
-        },
-        [&] { VMemFreeHandle(copy); });
-    VMemFreeHandle(copy);
+    if (!scratch) {
+        VMemDesc* copy = VMemDupHandle(object->text);
+        if (!copy) Failure(RW_Error_MemAlloc, 0);
+        ProtectAndPass([&] { PutStoredText(writing, copy, size); }, [&] { VMemFreeHandle(copy); });
+        VMemFreeHandle(copy);
+        return true;
+    }
+    // A block kept for every text of the write spares one block for each.
+    const uint32_t length = VMemGetHandleSize(object->text);
+    if (VMemGetHandleSize(scratch) < length) {
+        VMemSetHandleSize(scratch, length);
+        if (VMemGetHandleSize(scratch) < length) Failure(RW_Error_MemAlloc, 0);
+    }
+    const void* from = VMemLock(object->text);
+    void* to = from ? VMemLock(scratch) : nullptr;
+    if (to) std::memcpy(to, from, length);
+    if (from) VMemUnlock(object->text);
+    if (!to) Failure(RW_Error_MemLock, 0);
+    VMemUnlock(scratch);
+    PutStoredText(writing, scratch, size);
     return true;
 }

@@ -8,11 +8,13 @@ class TObjArray;
 class tyWritingStruct;
 struct OMDwgRec;
 struct OMObjectRec;
+struct VMemDesc;
 
 // Writes the text or picture data of an object the write takes, when it has
 // any: a picture's bytes as they are, a text in its stored form (a copy is
-// converted; the object keeps its own). Raises when the data cannot be had.
-bool WriteTextAndPicts(OMObjectRec* object, tyWritingStruct* writing);
+// converted, in the scratch block when one is given; the object keeps its
+// own). Raises when the data cannot be had.
+bool WriteTextAndPicts(OMObjectRec* object, tyWritingStruct* writing, VMemDesc* scratch = nullptr);
 // The visiting procedure of TDocRoot::PrepareDocForSavePrint: a drawing's
 // chart window hands its edited text, place and scroll position to the
 // drawing's records.
