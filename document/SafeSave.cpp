@@ -149,13 +149,6 @@ bool GetBackupFileName(VFileSpec* spec, char* name, int32_t size) {
     return strcasecmp(name, own) != 0;
 }
 
-bool SeeIfBackupExists(VFileSpec* spec) {
-    char backup[VFileSpec::kMaxName + 1];
-    if (!GetBackupFileName(spec, backup, sizeof backup)) return false;
-    Client c;
-    return UFILEEXISTS(c, spec->GetPathid(), backup) == 1;
-}
-
 int16_t CheckForBackup(VFileSpec* spec, bool* ask) {
     if (*ask || !spec) return 0;
     const char* name = spec->GetPathName();
@@ -286,6 +279,8 @@ bool VSafeSave::Run(bool ask) {
                     continue;
                 }
                 if (!stream_) {
+                    // A document's stream is a file stream or none.
+                    if (document_->fFileStream) Failure(RW_Error_InvaldStream, 0);
                     stream_ = new VFileStream;
                     stream_->InitFileStream(true, nullptr);
                     document_->fFileStream = stream_;

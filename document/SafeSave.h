@@ -71,8 +71,6 @@ int32_t GetFileExtension(const char* name, char* extension);
 // extension's '.' replaced by "BAK". False when the name has no extension or
 // is its own backup name (a ".BAK" file), or the buffer is too small.
 bool GetBackupFileName(VFileSpec* spec, char* name, int32_t size);
-// Whether the specification's backup exists.
-bool SeeIfBackupExists(VFileSpec* spec);
 // 0 when the ask flag is set already, there is no specification, or its
 // extension is not "BAK"; otherwise asks whether to save to a ".BAK" name:
 // Yes answers 2 (no backup is made of it), No sets the ask flag and answers
