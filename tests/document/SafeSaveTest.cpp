@@ -36,7 +36,7 @@ namespace {
 // file or of the backup's link. Everything else is real.
 class SaveFaults : public toolkit::FileSystem {
 public:
-    enum class Step { None, Create, Write, Flush, Link, Rename, BackupRename, WriteAccess };
+    enum class Step { None, Create, Write, Flush, Link, NoLinks, Rename, BackupRename, WriteAccess };
     Step fail = Step::None;
     int nth = 0;          // Write: only the nth write of the temporary file fails; 0 every one
     std::string refused;  // WriteAccess: the file that cannot be opened for writing
@@ -62,6 +62,7 @@ public:
     }
     int link(const char* existing, const char* created) override {
         if (fail == Step::Link) return Refuse(EIO);
+        if (fail == Step::NoLinks) return Refuse(EPERM);  // as file systems without links answer
         return FileSystem::link(existing, created);
     }
     int rename(const char* from, const char* to) override {
@@ -203,6 +204,19 @@ TEST_F(SafeSave, ThePreviousVersionBecomesTheBackupReplacingAnOlderOne) {
     ASSERT_TRUE(DoNewWriteDocument(d, false, false, 304));
     EXPECT_EQ(Contents("chart.BAK"), second);
     EXPECT_NE(Contents("chart.vlt"), third);
+    EXPECT_EQ(Files(), (std::set<std::string>{"chart.BAK", "chart.vlt"}));
+}
+
+TEST_F(SafeSave, WhereLinksAreRefusedTheBackupIsACopy) {
+    OMDocument* d = Document("chart.vlt");
+    ASSERT_TRUE(DoNewWriteDocument(d, false, true, 304));
+    const std::string first = Contents("chart.vlt");
+    Change(d);
+    faults_.fail = SaveFaults::Step::NoLinks;
+    ASSERT_TRUE(DoNewWriteDocument(d, false, true, 304));
+    faults_.fail = SaveFaults::Step::None;
+    EXPECT_EQ(Contents("chart.BAK"), first);
+    EXPECT_NE(Contents("chart.vlt"), first);
     EXPECT_EQ(Files(), (std::set<std::string>{"chart.BAK", "chart.vlt"}));
 }
 
