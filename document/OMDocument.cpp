@@ -208,9 +208,12 @@ bool OMDocument::ReportWindowActivate(const ModeTriple* mode, int32_t value) {
     if (mode) {
         if (gLastMode.document) CheckModalStateChange(&gLastMode, mode, 1, value);
         if (mode->document != gLastMode.document || mode->drawing != gLastMode.drawing ||
-            mode->object != gLastMode.object)
+            mode->object != gLastMode.object) {
+            SetupMenuToModeTriple(&gLastMode, mode);
             gLastMode = *mode;
+        }
     } else {
+        SetupMenuToModeTriple(nullptr, nullptr);
         gLastMode = ModeTriple{};
     }
     return true;

@@ -152,12 +152,21 @@ public:
     // handles of the selection.
     void DrawAll(int16_t drawing, UId graf, const tagRECT& update);
     void DrawSelected(int16_t drawing, UId graf, const tagRECT& update);
+    // The visible objects carrying any of the mark bits, each with its lines
+    // whose ends carry any of them, into the current port as it is set up.
+    void DrawMarked(int16_t drawing, UId graf, const tagRECT& update, int16_t markBits);
+    // The handles of the selected objects and lines marked just selected.
+    void DrawMarkedForSelection(int16_t drawing, UId graf, const tagRECT& update);
     // The drawing's chart window repaints the rectangle (drawing
     // coordinates), or all of itself for none; nothing without a window.
     void InvalidateRect(int16_t drawing, const QDRect* r);
     void InvalidateSymbol(int16_t drawing, int16_t object);
     void InvalidateLine(int16_t drawing, int16_t connection);
     void InvalidateAllDrawings();
+    void InvalidateDrawing(int16_t drawing);
+    // Notecard windows repaint themselves; there is nothing to do for them.
+    void InvalidateAllNotecards();
+    void InvalidateAll();
     // Every object (select flag nonzero) or none selected; with the redraw
     // flag the handles of those that changed and can be seen are drawn or
     // taken off. Then the census is retaken.

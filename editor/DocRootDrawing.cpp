@@ -4,6 +4,7 @@
 // again after a change. Selection of everything lives here too, since it
 // draws handles straight into the current port.
 #include "document/LineAttributes.h"
+#include "document/MarkPlanes.h"
 #include "document/OMConnectRec.h"
 #include "document/OMDwgRec.h"
 #include "document/OMLineRec.h"
@@ -27,6 +28,7 @@
 #include "imaging/Geometry.h"
 #include "imaging/imgPort.h"
 #include "imaging/imgPortUCS.h"
+#include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Windows.h"
 #include "shell/StatusBox.h"
 
@@ -41,6 +43,7 @@ struct drawingStruct {
     UId graf;
     tagRECT updateRect;
     int32_t markBits;
+    mutable bool damageReported = false;  // one report of a damaged line a pass
 };
 
 struct LineBlock {
@@ -50,7 +53,32 @@ struct LineBlock {
     QDRect updateQDRect;
     OMDwgRec* dwg;
     int32_t markBits;
+    bool* damageReported;
 };
+
+// A line whose records are damaged is not drawn, and the pass says so once
+// (never from inside the message box it put up, which may repaint).
+void ReportDamagedLine(LineBlock& block) {
+    static bool reporting = false;
+    if (*block.damageReported || reporting) return;
+    *block.damageReported = true;
+    reporting = true;
+    UDLGMESSAGE(gClient, idApp, "A damaged connecting line was not drawn.", "Debug", 0);
+    reporting = false;
+}
+
+// The route of a line is checked whole before a segment is drawn: every
+// vertex in the array and in use, the chain not running in a circle.
+void CheckRoute(TLineArray* vertices, int16_t first) {
+    const int32_t limit = vertices->GetHighBound() - vertices->GetLowBound();
+    int32_t steps = 0;
+    for (int16_t index = first; index != 0;) {
+        if (++steps > limit) Failure(kBrokenChainError, 0);
+        const OMLineRec* v = vertices->GetLinePtr(index);
+        if (v->free != 0) Failure(kBrokenChainError, 0);
+        index = v->next;
+    }
+}
 
 // Runs step; a failure inside it is dropped so the walk goes on.
 template <class Step>
@@ -68,6 +96,7 @@ void DrawOneConnection(OMConnectRec* con, LineBlock& block, bool startArrow, boo
     const int32_t limit = vertices->GetHighBound() - vertices->GetLowBound();
     int16_t index = con->firstVertex;
     if (index == 0) return;
+    CheckRoute(vertices, index);
     const OMLineRec* v = vertices->GetLinePtr(index);
     QDPoint previous = v->point;
     imgMoveTo(previous.h, previous.v);
@@ -88,25 +117,48 @@ void DrawOneConnection(OMConnectRec* con, LineBlock& block, bool startArrow, boo
 // One end of the symbol being painted: its line is painted by the first of
 // its two symbols the pass reaches and passed over by the second.
 void DrawShortLine(OMShortRec* end, LineBlock& block) {
-    OMShortRec* partner = block.dwg->ends->GetShortPtr(end->partner);
-    const int16_t endIndex = end->index, partnerIndex = partner->index;
-    if (!end->drawToggle) {
-        OMConnectRec* con = block.dwg->connections->GetConnPtr(end->connection);
-        const bool atFirst = end->vertex == con->firstVertex;
-        const bool startArrow = atFirst ? end->arrow : partner->arrow;
-        const bool endArrow = atFirst ? partner->arrow : end->arrow;
-        DrawOneConnection(con, block, startArrow, endArrow);
+    TShortArray* ends = block.dwg->ends;
+    TConnectArray* connections = block.dwg->connections;
+    const int16_t endIndex = end->index, partnerIndex = end->partner;
+    // The partner is trusted only when it is in use and names this end back.
+    OMShortRec* partner = nullptr;
+    if (partnerIndex >= ends->GetLowBound() && partnerIndex < ends->GetHighBound()) {
+        partner = ends->GetShortPtr(partnerIndex);
+        if (partner->free != 0 || partner->partner != endIndex) partner = nullptr;
     }
-    end = block.dwg->ends->GetShortPtr(endIndex);
-    partner = block.dwg->ends->GetShortPtr(partnerIndex);
+    if (!end->drawToggle) {
+        // Nothing of a damaged line is drawn, nor freed or repaired while
+        // the drawing walks its records.
+        bool damaged = false;
+        Protect(
+            [&] {
+                const int16_t c = ends->GetShortPtr(endIndex)->connection;
+                if (!partner || c < connections->GetLowBound() || c >= connections->GetHighBound())
+                    Failure(kBrokenChainError, 0);
+                OMConnectRec* con = connections->GetConnPtr(c);
+                if (!connections->IsItemInUse(con) || partner->connection != c) Failure(kBrokenChainError, 0);
+                const OMShortRec* e = ends->GetShortPtr(endIndex);
+                const bool atFirst = e->vertex == con->firstVertex;
+                const bool startArrow = atFirst ? e->arrow : partner->arrow;
+                const bool endArrow = atFirst ? partner->arrow : e->arrow;
+                DrawOneConnection(con, block, startArrow, endArrow);
+            },
+            [&](TryHandler& h) {
+                h.propagate = false;
+                damaged = true;
+            });
+        if (damaged) ReportDamagedLine(block);
+    }
+    end = ends->GetShortPtr(endIndex);
     const uint8_t toggled = end->drawToggle ? 0 : 1;
     end->drawToggle = toggled;
-    partner->drawToggle = toggled;
+    if (partner) ends->GetShortPtr(partnerIndex)->drawToggle = toggled;
 }
 
 void WalkLines(const OMObjectRec* obj, const drawingStruct& ds, bool marked) {
     if (obj->firstEnd == 0) return;
-    LineBlock block{ds.root, ds.graf, ds.updateRect, {}, ds.root->GetDwgPtr(ds.drawing), ds.markBits};
+    LineBlock block{ds.root,     ds.graf, ds.updateRect, {}, ds.root->GetDwgPtr(ds.drawing), ds.markBits,
+                    &ds.damageReported};
     imgPreferredToImgRect(ds.updateRect, block.updateQDRect);
     struct Ctx {
         LineBlock* block;
@@ -153,6 +205,30 @@ bool DrawObjectAndLines(const OMObjectRec* obj, const drawingStruct& ds, bool ma
     return true;
 }
 
+// One object of a marked drawing, skipped unless it is shown and carries a
+// wanted mark.
+bool DrawMarkedObjectAndLines(const OMObjectRec* obj, const drawingStruct& ds) {
+    SymbolManager* manager = LookupSymManager(obj);
+    if (!manager) return false;
+    if (!obj->visible || !(obj->marks & ds.markBits)) return true;
+    return DrawObjectAndLines(obj, ds, true);
+}
+
+// The symbol-handles step: the handles of a selected, visible object near the
+// update rectangle.
+bool DrawSelectedObjectHandles(const OMObjectRec* obj, const drawingStruct& ds) {
+    SymbolManager* manager = LookupSymManager(obj);
+    if (!manager) return false;
+    Guarded([&] {
+        if (!manager->IsSelected(obj) || !manager->IsVisible(obj)) return;
+        QDRect grown;
+        imgPreferredToImgRect(ds.updateRect, grown);
+        imgInsetRect(grown, -4, -4);
+        if (imgDoSect(grown, manager->GetBoundsRect(obj))) manager->DrawHandles(obj);
+    });
+    return true;
+}
+
 bool CurrentPortPrints() {
     auto* port = dynamic_cast<imgPortUCS*>(imgGetPort());
     return port && port->GetWindow() == 0;
@@ -181,22 +257,60 @@ void TDocRoot::DrawSelected(int16_t drawing, UId graf, const tagRECT& update) {
     if (dwg->objects && GetCountOfSymbolsSelected(drawing) != 0) {
         dwg->objects->ForEachSelectedObject(
             [](void* item, intptr_t data) {
-                const auto* obj = static_cast<OMObjectRec*>(item);
-                const auto& ds = *reinterpret_cast<drawingStruct*>(data);
-                SymbolManager* manager = LookupSymManager(obj);
-                if (!manager) return false;
-                Guarded([&] {
-                    if (!manager->IsSelected(obj) || !manager->IsVisible(obj)) return;
-                    QDRect grown;
-                    imgPreferredToImgRect(ds.updateRect, grown);
-                    imgInsetRect(grown, -4, -4);
-                    if (imgDoSect(grown, manager->GetBoundsRect(obj))) manager->DrawHandles(obj);
-                });
-                return true;
+                return DrawSelectedObjectHandles(static_cast<OMObjectRec*>(item),
+                                                 *reinterpret_cast<drawingStruct*>(data));
             },
             reinterpret_cast<intptr_t>(&ds));
     }
     DrawAllHandles(this, GetDwgPtr(drawing));
+}
+
+void TDocRoot::DrawMarked(int16_t drawing, UId graf, const tagRECT& update, int16_t markBits) {
+    drawingStruct ds{this, drawing, graf, update, static_cast<int32_t>(markBits)};
+    OMDwgRec* dwg = GetDwgPtr(drawing);
+    if (!dwg->objects) return;
+    dwg->objects->ForEachObject(
+        [](void* item, intptr_t data) {
+            return DrawMarkedObjectAndLines(static_cast<OMObjectRec*>(item), *reinterpret_cast<drawingStruct*>(data));
+        },
+        reinterpret_cast<intptr_t>(&ds));
+}
+
+void TDocRoot::DrawMarkedForSelection(int16_t drawing, UId graf, const tagRECT& update) {
+    drawingStruct ds{this, drawing, graf, update, 0};
+    OMDwgRec* dwg = GetDwgPtr(drawing);
+    if (dwg->objects) {
+        // The walk of marked objects cannot be stopped: after an object
+        // without a manager the rest are passed over.
+        struct Ctx {
+            drawingStruct* ds;
+            bool stopped;
+        } c{&ds, false};
+        dwg->objects->ForEachMarkedObject(
+            [](void* item, intptr_t data) {
+                auto* c = reinterpret_cast<Ctx*>(data);
+                if (!c->stopped && !DrawSelectedObjectHandles(static_cast<OMObjectRec*>(item), *c->ds))
+                    c->stopped = true;
+            },
+            kMarkSelected, reinterpret_cast<intptr_t>(&c));
+    }
+    if (dwg->connections) {
+        struct Ctx {
+            TDocRoot* root;
+            OMDwgRec* dwg;
+            const tagRECT* update;
+        } c{this, dwg, &update};
+        dwg->connections->ForEachMarkedCon(
+            [](void* item, intptr_t data) {
+                auto* c = reinterpret_cast<Ctx*>(data);
+                auto* con = static_cast<OMConnectRec*>(item);
+                Guarded([&] {
+                    if (imgPort* port = imgGetPort()) port->SetPhysFrame(*c->update);
+                    if (con->selected && con->visible) DrawConnHandles(c->root, con, c->dwg);
+                });
+            },
+            kMarkSelected, reinterpret_cast<intptr_t>(&c));
+    }
 }
 
 // ---- Line handles ---------------------------------------------------------------
@@ -353,7 +467,10 @@ void TDocRoot::InvalidateSymbol(int16_t drawing, int16_t object) {
     OMDwgRec* dwg = GetDwgPtr(drawing);
     if (!dwg->chartWindow || !dwg->objects) return;
     const OMObjectRec* obj = dwg->objects->GetObjectPtr(object);
-    QDRect r = LookupSymManager(obj)->GetInvalBounds(obj);
+    // An object no manager knows has no area of its own to repaint.
+    SymbolManager* manager = LookupSymManager(obj);
+    if (!manager) return;
+    QDRect r = manager->GetInvalBounds(obj);
     imgInsetRect(r, -5, -5);
     InvalidateOneRect(GetDwgPtr(drawing), &r);
 }
@@ -393,4 +510,13 @@ void TDocRoot::InvalidateLine(int16_t drawing, int16_t connection) {
 void TDocRoot::InvalidateAllDrawings() {
     if (!drawings) return;
     drawings->ForEachSlot([](void* item, intptr_t) { InvalidateOneRect(static_cast<OMDwgRec*>(item), nullptr); }, 0);
+}
+
+void TDocRoot::InvalidateDrawing(int16_t drawing) { InvalidateOneRect(GetDwgPtr(drawing), nullptr); }
+
+void TDocRoot::InvalidateAllNotecards() {}
+
+void TDocRoot::InvalidateAll() {
+    InvalidateAllDrawings();
+    InvalidateAllNotecards();
 }

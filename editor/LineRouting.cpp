@@ -76,17 +76,7 @@ void CorrectRoutedEnds(int16_t usedType, const OMObjectRec* source, const OMObje
         end = moved;
         return;
     }
-    case 10: {
-        QDPoint first[2] = {points[0], points[1]};
-        CorrectOneSide(source, first, graf);
-        points[0] = first[0];
-        points[1] = first[1];
-        QDPoint last[2] = {points[count - 1], points[count - 2]};
-        CorrectOneSide(destination, last, graf);
-        points[count - 1] = last[0];
-        points[count - 2] = last[1];
-        return;
-    }
+    case 10: CorrectBothEnds(source, destination, count, points, graf, true, true); return;
     case 0: return;
     default: break;
     }

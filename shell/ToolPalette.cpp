@@ -12,6 +12,8 @@ namespace {
 constexpr int16_t kCellHeight = 19, kCellWidth = 30;
 }
 
+UId NewDrawPalette() { return 0; }
+
 void PaletteInvertSymbol(UId graf, int16_t cell) {
     if (cell < 0 || cell >= kPaletteCells) return;
     // The line between two cells stays as drawn: a cell's inverted area

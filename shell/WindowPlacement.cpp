@@ -5,6 +5,8 @@
 #include "platform/toolkit/Windows.h"
 #include "platform/windows/User.h"
 
+tagRECT gAppRect;
+
 int16_t ForceInRect(tagRECT* r, const tagRECT* bounds, tagPOINT* shift) {
     if (shift) *shift = tagPOINT{};
     if (!r || !bounds) return 0;
@@ -64,3 +66,5 @@ bool GetNormWindowRect(UId inst, tagRECT* rect) {
     *rect = tagRECT{frame.left, frame.top, frame.right, frame.bottom};
     return true;
 }
+
+int32_t GAPPMOVEORSIZEFILTER(UMsg*, intptr_t) { return 1; }
