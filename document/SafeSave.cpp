@@ -39,7 +39,7 @@
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Files.h"
 #include "platform/toolkit/Status.h"
-#include "shell/SaveAsDialog.h"
+#include "shell/FileDialogs.h"
 
 namespace {
 
@@ -224,7 +224,13 @@ void VSafeSave::Forget(VFileSpec*& spec) {
     }
 }
 
-bool VSafeSave::AskForName(VFileSpec** target) { return DoSaveAsDlg(kSaveAsCommand, target); }
+bool VSafeSave::AskForName(VFileSpec** target) {
+    VFileSpec* chosen = nullptr;
+    if (!DoSaveAsDlg(kSaveAsCommand, &chosen, *target)) return false;
+    Forget(*target);
+    *target = chosen;
+    return true;
+}
 
 bool VSafeSave::Run(bool ask) {
     stream_ = dynamic_cast<VFileStream*>(document_->fFileStream);

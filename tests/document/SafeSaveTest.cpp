@@ -475,6 +475,31 @@ TEST_F(SafeSave, SavingADocumentThatWasNeverSavedAsksForAName) {
     EXPECT_EQ(StreamName(d), "named.vlt");
 }
 
+TEST_F(SafeSave, SaveAsTakesTheNameTheDialogGives) {
+    OMDocument* d = Document("chart.vlt");
+    ASSERT_TRUE(DoNewWriteDocument(d, false, false, 304));
+    const std::string first = Contents("chart.vlt");
+    Change(d);
+    seams_.script("file save " + folder_ + "/renamed.vlt\n");
+    d->SaveDocument(305);
+    EXPECT_EQ(d->GetChangeCount(), 0);
+    EXPECT_EQ(Contents("chart.vlt"), first);
+    EXPECT_EQ(Files(), (std::set<std::string>{"chart.vlt", "renamed.vlt"}));
+    EXPECT_EQ(StreamName(d), "renamed.vlt");
+    VStr255 title;
+    d->GetTitle(title);
+    EXPECT_STREQ(title.GetString(), "renamed.vlt");
+    // Save then stays with the new file, asking nothing, and keeps its
+    // backup as the document's setting says.
+    const std::string renamed = Contents("renamed.vlt");
+    Change(d);
+    d->SaveDocument(304);
+    EXPECT_EQ(d->GetChangeCount(), 0);
+    EXPECT_EQ(Contents("chart.vlt"), first);
+    EXPECT_EQ(Contents("renamed.BAK"), renamed);
+    EXPECT_EQ(Files(), (std::set<std::string>{"chart.vlt", "renamed.BAK", "renamed.vlt"}));
+}
+
 TEST_F(SafeSave, SaveFileTitlesTheDocumentAfterItsFileAndLeavesItUnchanged) {
     OMDocument* d = Document("chart.vlt");
     Change(d);
