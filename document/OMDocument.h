@@ -51,6 +51,27 @@ public:
     void DoSetupMenus() override;
     void DoMenuCommand(int32_t command) override;
 
+    // ---- Opening and saving (OMDocumentFiles.cpp) ----
+    // Opens the document's file: notes its time, asks before opening a file
+    // that cannot be written read-only, checks that it fits in memory when
+    // the setting asks for it, and reads it. A refusal, a cancel or a read
+    // that failed (its report shown) raises error 2, message 1.
+    void ReadDocument(bool forPrinting) override;
+    // "Save this document before closing?" with the title: 6 Yes, 7 No,
+    // 2 Cancel.
+    int16_t PoseSaveDialog() override;
+    // Saves (304) or saves under a name asked for (305, or any document not
+    // saved before): the records take what the windows show and the last
+    // command is committed first.
+    void SaveDocument(int32_t command) override;
+    // Reverting is a command of its own.
+    void RevertDocument() override;
+    // Saves safely, keeping a backup when the document's setting says so. A
+    // save that was given up or failed (shown already) raises error 2,
+    // message 1, and the document stays changed; a save that succeeded
+    // leaves it unchanged, titled after its file.
+    virtual void SaveFile(int32_t command, bool askForName, bool unused);
+
     virtual void DoMakeDocRoot(bool flag);
     virtual void GetDefaultsRecord(OMDefaultRec& out);
     virtual void SetDefaultsRecord(const OMDefaultRec& in);
@@ -80,6 +101,8 @@ public:
 
     TDocRoot* GetDocRoot() { return fDocRoot; }
     bool IsReadOnly() const { return fFlag1 != 0; }
+    // The document file's modification time when it was opened or last saved.
+    uint32_t GetFileTime() const { return static_cast<uint32_t>(fValue); }
 };
 
 // The palette's tool commands: 1001 is tool 0, 1200 tool 199.

@@ -19,6 +19,7 @@ class OMDocument;
 class TDwgArray;
 class tyIOStruct;
 class tyReadingStruct;
+class tyWritingStruct;
 class VStream;
 class VPrinter;
 class FontMapper;
@@ -223,6 +224,49 @@ public:
     // z-order; a damaged drawing stacks what is wrong with it and fails.
     void ValidateDrawings(tyReadingStruct* reading);
 
+    // ---- Writing (DocumentWriter.cpp, FontInformationWrite.cpp) ----
+    // Saves the whole document onto the stream; on failure shows the error
+    // report and answers false. The quiet failure (error 1, message 1) is
+    // passed on instead.
+    bool WriteDocument(VStream* stream);
+    // The whole write for a prepared write state: only the records the
+    // state's planes choose. False, with the failure stacked, when a step
+    // fails; the quiet failure is passed on.
+    bool WriteFullDocument(tyWritingStruct* writing);
+    // The steps, in the order of the data. Each stacks its failure and
+    // answers false.
+    bool WriteHeader(tyWritingStruct* writing);
+    // The first call clears the font tables' and the Windows block's places
+    // and notes where the record goes; the second, at that place, writes it
+    // again with the places found.
+    bool WriteDefaults(tyWritingStruct* writing);
+    bool WriteIcons(tyWritingStruct* writing);
+    bool WriteDrawings(tyWritingStruct* writing);
+    bool WriteDrawingArray(tyWritingStruct* writing);
+    bool WriteCustomSymbols(tyWritingStruct* writing);
+    bool WriteDrawing(tyWritingStruct* writing);
+    bool WriteObjectsFor(tyWritingStruct* writing);
+    bool WriteShortsFor(tyWritingStruct* writing);
+    bool WriteConnsFor(tyWritingStruct* writing);
+    bool WriteLinesFor(tyWritingStruct* writing);
+    bool WriteTitleFor(tyWritingStruct* writing);
+    bool WriteTextAndPictsFor(tyWritingStruct* writing);
+    bool WriteHeadersFooters(tyWritingStruct* writing);
+    // The font tables and the Windows block, then the defaults record again
+    // with their places. Only the quiet failure ends the write: any other
+    // leaves a document without font tables.
+    bool WriteFontInformation(tyWritingStruct* writing);
+    bool WriteMSWInfo(tyWritingStruct* writing);
+    // Numbers every record to be written, after the open windows have handed
+    // their state to the records and every z-order has been cleaned.
+    bool PrepareAllIOIndexes(tyWritingStruct* writing);
+    // The records take what the open windows show: the text being edited, the
+    // chart windows' places and scroll positions.
+    void PrepareDocForSavePrint();
+    // The font census of every text of the document: the Macintosh and the
+    // Windows census blocks, each null when there is none.
+    void TakeFontCensus();
+
 private:
     void SetUpHeader();
     void SetUpDefaults();
@@ -240,3 +284,6 @@ bool MakeSureThisIsMSWTable(uint8_t* block, uint32_t size);
 // Gives the document's printer the saved settings the handle holds, unless
 // they are a "Pavok" record; frees the handle in every case.
 void SetPrinterSaveInfo(TDocRoot* root, VMemDesc* handle);
+// The printer's saved settings in a new handle; null without a printer or
+// without settings.
+VMemDesc* GetPrinterSaveInfo(TDocRoot* root);

@@ -319,10 +319,9 @@ TEST_F(Desktop, TheMainWindowAndItsMenuBarAppearAndExitOnTheFileMenuEndsTheProgr
     EXPECT_NE(readAll(home / "transcript.txt").find("help\tVLT.HLP\t2"), std::string::npos);
 }
 
-// The program's document class reads its own file once opening and saving
-// inside the document are in; until then an opened document shows an empty
-// chart, and the comparison with the golden waits for it.
-constexpr bool kDocumentClassReadsItsFile = false;
+// The program's document class reads its own file: an opened document shows
+// its chart, which is compared with the golden.
+constexpr bool kDocumentClassReadsItsFile = true;
 
 // Where the golden's top-left block first appears on the screen, or (-1, -1).
 QPoint FindOnScreen(const QImage& screen, const PixelImage& golden, int block) {
