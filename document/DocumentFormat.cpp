@@ -17,3 +17,13 @@ void ConvertToOurPalSel(OMDefaultRec* defaults) {
     }
     stored[8] = 1;
 }
+
+void ConvertFromOurPalSel(OMDefaultRec* defaults) {
+    uint8_t* flags = defaults->paletteSelection;
+    uint8_t list[10] = {};
+    uint8_t count = 0;
+    for (int colour = 1; colour <= docformat::kPaletteColours; ++colour)
+        if (flags[colour - 1] != 0) list[1 + count++] = static_cast<uint8_t>(colour);
+    list[9] = count;
+    std::memcpy(flags, list, sizeof list);
+}

@@ -50,3 +50,6 @@ inline constexpr int kPaletteColours = 8;
 // in ascending order, zeros, and the count in the last byte) into one flag
 // per colour and the ninth byte that is always 1.
 void ConvertToOurPalSel(OMDefaultRec* defaults);
+// The reverse, for writing: the flags of colours 1 to 8 become the list of
+// the selected colours' numbers.
+void ConvertFromOurPalSel(OMDefaultRec* defaults);

@@ -2,7 +2,8 @@
 // texts use, the Macintosh census, the Windows block with the Windows census
 // and the printer's saved settings, and the defaults record rewritten with
 // where they are. A failure here costs the file its font tables, never the
-// file itself.
+// file itself, unless the stream itself failed: then bytes are missing from
+// the file and the write ends.
 
 #include <cstring>
 
@@ -21,12 +22,17 @@
 
 namespace {
 
-// Steps and errors of the writing side.
-constexpr int16_t kWriteFontInformationStep = static_cast<int16_t>(0xC239);
-constexpr int16_t kWriteMSWInfoStep = static_cast<int16_t>(0xC23A);
-constexpr int16_t kWriteDefaultsFailed = static_cast<int16_t>(0xC1C2);
 constexpr int16_t kQuietError = 1;
 constexpr int32_t kQuietMessage = 1;
+
+// Failures of the stream or of the file below it: bytes of the write, and
+// whatever the stream still held, did not reach the data. Data missing them
+// are no document, so these end the write.
+bool DataLost(int16_t error) {
+    const auto code = static_cast<uint16_t>(error);
+    return (code >= 0xC181 && code <= 0xC18C) || (code >= 0xC18F && code <= 0xC193) ||
+           (error >= 1026 && error <= 1042);
+}
 
 void FreeCensus(VMemDesc*& census) {
     if (VMemDesc* block = census) {
@@ -162,7 +168,7 @@ bool TDocRoot::WriteFontInformation(tyWritingStruct* writing) {
             if (end == 0 || defaultsPosition == 0) Failure(RW_Error_BadFilePosition, 0);
             stream->MoveTo(defaultsPosition);
             rewriting = true;
-            if (!WriteDefaults(writing)) Failure(kWriteDefaultsFailed, 0);
+            if (!WriteDefaults(writing)) Failure(RW_Error_WriteDefaults, 0);
             stream->MoveTo(end);
             FreeCensus(macFontCensus);
             FreeCensus(winFontCensus);
@@ -173,8 +179,11 @@ bool TDocRoot::WriteFontInformation(tyWritingStruct* writing) {
             const bool quiet = error == kQuietError && message == kQuietMessage;
             if (defaultsLocked) UnlockDefaults();
             if (headerLocked) UnlockHeader();
-            if (!quiet && writing) writing->PushError(kWriteFontInformationStep, error);
-            if (rewriting && defaultsPosition != 0 && writing && writing->stream) {
+            if (!quiet && writing) writing->PushError(RW_Func_WriteFontInformation, error);
+            if (!quiet && DataLost(error)) {
+                // The file has a hole: nothing written now mends it.
+                answer = false;
+            } else if (rewriting && defaultsPosition != 0 && writing && writing->stream) {
                 // The record at the start names no font tables: written once
                 // more in that form, the file stays a document.
                 answer = false;
@@ -188,7 +197,7 @@ bool TDocRoot::WriteFontInformation(tyWritingStruct* writing) {
                         stream->MoveTo(noted);
                     },
                     [&](TryHandler& inner) {
-                        writing->PushError(kWriteFontInformationStep, gLastError);
+                        writing->PushError(RW_Func_WriteFontInformation, gLastError);
                         answer = false;
                         inner.propagate = false;
                     });
@@ -253,7 +262,9 @@ bool TDocRoot::WriteMSWInfo(tyWritingStruct* writing) {
         [&](TryHandler& h) {
             const int16_t error = gLastError;
             if (printerBlock) VMemFreeHandle(printerBlock);
-            writing->PushError(kWriteMSWInfoStep, error);
+            writing->PushError(RW_Func_WriteMSWInfo, error);
+            // The write itself failed: that ends it.
+            if (DataLost(error)) return;
             if (p >= 0) {
                 // A block that reads as empty.
                 Protect(

@@ -16,3 +16,5 @@ uint8_t ClearDashed(uint8_t attr) { return attr & static_cast<uint8_t>(~kLineDas
 bool IsCurved(uint8_t attr) { return (attr & kLineCurved) != 0; }
 uint8_t SetCurved(uint8_t attr) { return attr | kLineCurved; }
 uint8_t ClearCurved(uint8_t attr) { return attr & static_cast<uint8_t>(~kLineCurved); }
+
+int16_t GetLineThickness(uint8_t attr) { return (attr & kLineHairline) ? 64 : (attr & kLineThicknessMask); }

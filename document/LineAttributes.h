@@ -23,3 +23,5 @@ uint8_t ClearDashed(uint8_t attr);
 bool IsCurved(uint8_t attr);
 uint8_t SetCurved(uint8_t attr);
 uint8_t ClearCurved(uint8_t attr);
+// The thickness the menus show: 64 for a hairline, else the low four bits.
+int16_t GetLineThickness(uint8_t attr);

@@ -1,6 +1,7 @@
 #include "document/TDocRoot.h"
 
 #include "document/Extended80.h"
+#include "document/OMDocument.h"
 #include "document/TConnectArray.h"
 #include "document/TDwgArray.h"
 #include "document/TLineArray.h"
@@ -12,6 +13,7 @@
 #include "framework/Printer.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Memory.h"
+#include "platform/toolkit/Status.h"
 #include "shell/DocumentDefaults.h"
 #include "shell/Preferences.h"
 #include "text/FontMapper.h"
@@ -27,6 +29,11 @@ void FreeObject(T*& object) {
         object = nullptr;
         o->Free();
     }
+}
+
+// A failed allocation: the toolkit has no memory to give.
+bool IsOutOfMemory(int16_t error) {
+    return error == ustatus::kMemFull;
 }
 
 void FreeBlock(UId& block) {
@@ -171,7 +178,13 @@ bool TDocRoot::IUsingDefaults() {
     Protect([&] { array->IDwgArray(); }, [&](TryHandler& h) {
         array->Free();
         array = nullptr;
-        h.propagate = false;
+        // Memory that cannot be had is answered false; anything else goes on.
+        if (IsOutOfMemory(gLastError)) {
+            h.propagate = false;
+        } else {
+            FreeBlock(headerBlock);
+            FreeBlock(defaultsBlock);
+        }
     });
     drawings = array;
     if (!drawings || !headerBlock || !defaultsBlock) {
@@ -186,14 +199,16 @@ bool TDocRoot::IUsingDefaults() {
             for (int i = 0; i < 3; ++i) drawings->InsertDwg(0, 0, 0, 0);
             MakePrinter(0);
             BuildEmptyDrawing(kChartDrawing);
+            if (document) document->SetCurrentTool(0, 0, 0, true);
             SetUpHeader();
             SetUpDefaults();
             built = true;
         },
         [&](TryHandler& h) {
-            // Nothing half-made is left behind.
+            // Nothing half-made is left behind. A failed allocation is
+            // answered false; every other failure goes on to the caller.
             ReleaseRecords();
-            h.propagate = false;
+            if (IsOutOfMemory(gLastError)) h.propagate = false;
         });
     return built;
 }

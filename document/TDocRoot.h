@@ -12,6 +12,8 @@
 #include "document/OMDwgRec.h"
 #include "document/OMHeaderRec.h"
 #include "framework/Object.h"
+#include "framework/Points.h"
+#include "imaging/QDTypes.h"
 
 class OMDocument;
 class TDwgArray;
@@ -23,6 +25,8 @@ class VPrinter;
 class FontMapper;
 class OMChartWindow;
 struct VMemDesc;
+struct OMObjectRec;
+struct tyConnectSpec;
 
 class TDocRoot : public VObject {
 public:
@@ -72,6 +76,110 @@ public:
     // Printing belongs to the shell and the notecards.
     void PrintDrawing(int16_t drawing);
     void PrintNote(int16_t drawing, int16_t object);
+    // Brings the document into line with its printer's page: the page in the
+    // defaults and, when it or the printer changed, every chart's pages and
+    // size, its window's canvas and, for a new printer, its symbols' text
+    // (shell/PageSetup.cpp).
+    void HandlePageSetup();
+
+    // ---- Marking, selection and connections (DocRootMarking.cpp,
+    // DocRootSelection.cpp). Every operation takes the drawing index first;
+    // planes are mark masks. ----
+
+    // The drawing's next symbol number, which then grows by one.
+    int32_t GetNextSymbolNumber(int16_t drawing);
+    // The counts of the drawing's census as last taken.
+    int16_t GetCountOfLinesSelected(int16_t drawing);
+    int16_t GetCountOfTextSelected(int16_t drawing);
+    int16_t GetCountOfPalLinesSelected(int16_t drawing);
+    int16_t GetCountOfSymbolsSelected(int16_t drawing);
+    // Whether any connection, or else any object, carries one of the planes.
+    bool IsAnyMarked(int16_t drawing, uint16_t planes);
+    // Marked connections plus marked objects.
+    int32_t GetCountMarked(int16_t drawing, uint16_t planes);
+    OMObjectRec* GetObjectPtr(int16_t drawing, int16_t object);
+    // Draws the object inverted through its symbol manager.
+    void InvertObject(int16_t drawing, int16_t object);
+    // The union of the bounds of the marked connections and objects, an icon
+    // counting 32 higher for its picture; all zero when nothing is marked.
+    void FindMarkedBounds(int16_t drawing, QDRect& out, uint16_t planes);
+    // The bounds of everything; leaves no temporary marks behind.
+    void FindBounds(int16_t drawing, QDRect& out);
+    // Retakes the drawing's selection census.
+    void UpdateSelection(int16_t drawing);
+
+    // On the object, end, connection and vertex arrays.
+    void MarkAll(int16_t drawing, uint16_t planes);
+    void UnmarkAll(int16_t drawing, uint16_t planes);
+    // Marking a symbol marks a palette line's or polygon's vertices with it;
+    // marking a connection marks its route and notes its last vertex.
+    void MarkShape(int16_t drawing, int16_t shape, uint16_t planes);
+    void MarkSelectedSymbols(int16_t drawing, uint16_t planes);
+    // With the ends of the connections marked.
+    void MarkSelectedCons(int16_t drawing, uint16_t planes);
+    void MarkAllSelected(int16_t drawing, uint16_t planes);
+    // Lines between two selected symbols (connection records only) and the
+    // captions bound at the selected symbols' ends. An end whose far symbol
+    // or connection cannot be looked up is repaired: what it names that
+    // cannot be found is forgotten, its connection deleted, both ends
+    // unlinked and freed; the failure then goes on.
+    void MarkInternalLines(int16_t drawing, uint16_t planes);
+    void MarkInternalLinesFromMarked(int16_t drawing, uint16_t planes, uint16_t testPlanes);
+    // Lines from a selected symbol to one that is not (connection records
+    // only).
+    void MarkExternalLines(int16_t drawing, uint16_t planes);
+    void MarkExternalLinesFromMarked(int16_t drawing, uint16_t planes, uint16_t testPlanes);
+    void MarkOPCsFromMarked(int16_t drawing, uint16_t planes, uint16_t testPlanes);
+    // Every object, shown or hidden, whose bounds lie wholly inside.
+    void MarkSymbolsInRect(int16_t drawing, const QDRect& r, uint16_t planes);
+
+    // Select what carries the planes and is not selected yet, drawing its
+    // handles into the current port, then retake the census.
+    void SelectMarkedSymbols(int16_t drawing, uint16_t planes);
+    void SelectMarkedLines(int16_t drawing, uint16_t planes);
+    void SelectAllMarked(int16_t drawing, uint16_t planes);
+
+    // Fills the spec of the connection named in spec.connection. Without an
+    // end naming it only the two vertex fields are filled.
+    void BuildConSpec(tyConnectSpec& spec, int16_t drawing);
+    bool RemoveConnection(int16_t drawing, int16_t connection);
+    bool RemoveConnection(tyConnectSpec& spec, int16_t drawing);
+    // A routed connection between the spec's two symbols; the spec then
+    // describes it.
+    bool ConnectSymbols(tyConnectSpec& spec, int16_t drawing, int16_t pathType);
+
+    // ---- Drawing, invalidation and chart windows (editor/DocRootDrawing.cpp,
+    // editor/ChartWindowMaking.cpp) ----
+
+    // With the symbol managers pointed at this root and drawing, restricts
+    // the current port to the rectangle (canvas coordinates) and draws every
+    // visible object with its lines; then, unless the port prints, the
+    // handles of the selection.
+    void DrawAll(int16_t drawing, UId graf, const tagRECT& update);
+    void DrawSelected(int16_t drawing, UId graf, const tagRECT& update);
+    // The visible objects carrying any of the mark bits, each with its lines
+    // whose ends carry any of them, into the current port as it is set up.
+    void DrawMarked(int16_t drawing, UId graf, const tagRECT& update, int16_t markBits);
+    // The handles of the selected objects and lines marked just selected.
+    void DrawMarkedForSelection(int16_t drawing, UId graf, const tagRECT& update);
+    // The drawing's chart window repaints the rectangle (drawing
+    // coordinates), or all of itself for none; nothing without a window.
+    void InvalidateRect(int16_t drawing, const QDRect* r);
+    void InvalidateSymbol(int16_t drawing, int16_t object);
+    void InvalidateLine(int16_t drawing, int16_t connection);
+    void InvalidateAllDrawings();
+    void InvalidateDrawing(int16_t drawing);
+    // Notecard windows repaint themselves; there is nothing to do for them.
+    void InvalidateAllNotecards();
+    void InvalidateAll();
+    // Every object (select flag nonzero) or none selected; with the redraw
+    // flag the handles of those that changed and can be seen are drawn or
+    // taken off. Then the census is retaken.
+    void SelectAllSymbols(int16_t drawing, int16_t redraw, int16_t select);
+    // The same for every connecting line; lines always redraw their handles.
+    void SelectAllLines(int16_t drawing, int16_t redraw, int16_t select);
+    // Makes the drawing's chart window with its canvas, zoom and rulers.
+    OMChartWindow* MakeChartWindowFor(int16_t drawing);
 
     // Fills drawing n as an empty chart with its own object, end, connection
     // and vertex arrays, one page in size.
@@ -116,24 +224,46 @@ public:
     // z-order; a damaged drawing stacks what is wrong with it and fails.
     void ValidateDrawings(tyReadingStruct* reading);
 
-    // ---- Writing (the document writer; FontInformation.cpp) ----
-    // Writes the defaults record at the stream's position: the first time in
-    // a write without the font tables' and the Windows block's places (and
-    // notes defaultsPosition), the second time, at defaultsPosition, as it
-    // stands. The document writer's.
+    // ---- Writing (DocumentWriter.cpp, FontInformationWrite.cpp) ----
+    // Saves the whole document onto the stream; on failure shows the error
+    // report and answers false. The quiet failure (error 1, message 1) is
+    // passed on instead.
+    bool WriteDocument(VStream* stream);
+    // The whole write for a prepared write state: only the records the
+    // state's planes choose. False, with the failure stacked, when a step
+    // fails; the quiet failure is passed on.
+    bool WriteFullDocument(tyWritingStruct* writing);
+    // The steps, in the order of the data. Each stacks its failure and
+    // answers false.
+    bool WriteHeader(tyWritingStruct* writing);
+    // The first call clears the font tables' and the Windows block's places
+    // and notes where the record goes; the second, at that place, writes it
+    // again with the places found.
     bool WriteDefaults(tyWritingStruct* writing);
-    // The last step of a write: the census of every font the texts use, the
-    // Macintosh census, the Windows block, and the defaults record rewritten
-    // with where they are. Any failure but the quiet one (error 1, message 1)
-    // is stacked and leaves a file whose defaults name no font tables; the
-    // quiet one is passed on. Answers false only when the defaults record
-    // could not be written back.
+    bool WriteIcons(tyWritingStruct* writing);
+    bool WriteDrawings(tyWritingStruct* writing);
+    bool WriteDrawingArray(tyWritingStruct* writing);
+    bool WriteCustomSymbols(tyWritingStruct* writing);
+    bool WriteDrawing(tyWritingStruct* writing);
+    bool WriteObjectsFor(tyWritingStruct* writing);
+    bool WriteShortsFor(tyWritingStruct* writing);
+    bool WriteConnsFor(tyWritingStruct* writing);
+    bool WriteLinesFor(tyWritingStruct* writing);
+    bool WriteTitleFor(tyWritingStruct* writing);
+    bool WriteTextAndPictsFor(tyWritingStruct* writing);
+    bool WriteHeadersFooters(tyWritingStruct* writing);
+    // The census of every font the texts use, the font tables and the
+    // Windows block, then the defaults record again with their places. The
+    // quiet failure is passed on and a failure of the stream ends the write;
+    // any other leaves a document without font tables.
     bool WriteFontInformation(tyWritingStruct* writing);
-    // The Windows block: "MSWT", the entry count and directory, then the
-    // Windows census ("FONT") and, outside clipboard writes of mode 4, the
-    // printer's saved settings ("PRNT"). False, with the count written as 0,
-    // when it fails.
     bool WriteMSWInfo(tyWritingStruct* writing);
+    // Numbers every record to be written, after the open windows have handed
+    // their state to the records and every z-order has been cleaned.
+    bool PrepareAllIOIndexes(tyWritingStruct* writing);
+    // The records take what the open windows show: the text being edited, the
+    // chart windows' places and scroll positions.
+    void PrepareDocForSavePrint();
 
 private:
     void SetUpHeader();

@@ -356,6 +356,10 @@ void* TDwgArray::PrepareToWriteItem(int16_t index, void* record, tyWritingStruct
     copy->editObject = 0;
     copy->reserved5 = 0;
     copy->editText = 0;
+    // The places of the arrays, the window and the title mean nothing in a
+    // file.
+    copy->objectsPlace = copy->endsPlace = copy->connectionsPlace = copy->verticesPlace = 0;
+    copy->chartWindowPlace = copy->titleHandlePlace = 0;
     if (chart) copy->titleLength = 1;
     return copy;
 }

@@ -319,7 +319,12 @@ bool TObjArray::ShouldWriteItem(void* record, tyWritingStruct* writing) {
 
 void* TObjArray::PrepareToWriteItem(int16_t index, void* record, tyWritingStruct* writing) {
     OMObjectRec* item = rec(record);
-    if (item->shape != kShapePaletteLine && item->shape != kShapePicture && !IsSpecial(item->shape)) {
+    if (item->shape == kShapePicture) {
+        // A picture's data, as much as its block holds: the text step writes
+        // exactly this many bytes of it.
+        uint32_t size = item->picture ? std::min(item->dataSize, VMemGetHandleSize(item->picture)) : 0;
+        GetObjectPtr(index)->dataSize = size;
+    } else if (item->shape != kShapePaletteLine && !IsSpecial(item->shape)) {
         // Its head and the sections before the last, as much as the block holds.
         uint32_t size = 0;
         if (item->text) {
@@ -356,6 +361,10 @@ void* TObjArray::PrepareToWriteItem(int16_t index, void* record, tyWritingStruct
     }
     writing->OffsetRect(&copy->bounds);
     copy->selected = 0;
+    // The places of the handles mean nothing in a file.
+    copy->noteWindowPlace = 0;
+    copy->textPlace = 0;
+    if (copy->shape == kShapePicture) copy->picturePlace = 0;
     return copy;
 }
 

@@ -4,7 +4,16 @@
 #include <initializer_list>
 #include <utility>
 
+#include "document/ConnectionEnds.h"
+#include "document/OMDwgRec.h"
+#include "document/OMLineRec.h"
 #include "document/OMObjectRec.h"
+#include "document/TDocRoot.h"
+#include "document/TConnectArray.h"
+#include "document/TLineArray.h"
+#include "document/TObjArray.h"
+#include "editor/ConnectionPrimitives.h"
+#include "editor/OMChartWindow.h"
 #include "editor/SymbolManager.h"
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/Failure.h"
@@ -163,4 +172,74 @@ void CorrectOneSide(const OMObjectRec* obj, QDPoint segment[2], UId graf) {
             Release(lineRegion);
             Release(shapeRegion);
         });
+}
+
+void CorrectBothEnds(const OMObjectRec* source, const OMObjectRec* destination, int16_t count, QDPoint* points,
+                     UId graf, bool fitFirst, bool fitLast) {
+    if (count < 2) return;
+    if (fitFirst) {
+        QDPoint first[2] = {points[0], points[1]};
+        CorrectOneSide(source, first, graf);
+        points[0] = first[0];
+        points[1] = first[1];
+    }
+    if (fitLast) {
+        QDPoint last[2] = {points[count - 1], points[count - 2]};
+        CorrectOneSide(destination, last, graf);
+        points[count - 1] = last[0];
+        points[count - 2] = last[1];
+    }
+}
+
+void ClipOneEnd(TDocRoot* root, int16_t drawing, int16_t which, int16_t connection) {
+    FailNIL(root);
+    OMDwgRec* d = root->GetDwgPtr(drawing);
+    FailNIL(d);
+    OMChartWindow* window = d->chartWindow;
+    if (!window) return;
+    VDrawInfo info;
+    const UId graf = window->StartDrawing(0, &info);
+    if (!graf) return;
+    UId region = 0;
+    ProtectAndPass(
+        [&] {
+            tyConnectSpec spec{};
+            spec.connection = connection;
+            root->BuildConSpec(spec, drawing);
+            int16_t count = CountPointsInCon(root, drawing, connection);
+            const bool atFirst = which == 1;
+            const OMObjectRec obj = *d->objects->GetObjectPtr(atFirst ? spec.fromSymbol : spec.toSymbol);
+            const OMConnectRec* con = d->connections->GetConnPtr(connection);
+            int16_t end = atFirst ? con->firstVertex : con->lastVertex;
+            auto following = [&](int16_t vertex) {
+                const OMLineRec* v = d->vertices->GetLinePtr(vertex);
+                return atFirst ? v->next : v->prev;
+            };
+            region = LookupSymManager(&obj)->GetRgn(&obj, graf);
+            // Vertices the symbol covers go, down to the last two.
+            while (count > 2) {
+                const int16_t next = following(end);
+                const QDPoint p = d->vertices->GetLinePtr(next)->point;
+                if (!region || !UGRAFPTINRGN(gClient, region, UPoint{p.h, p.v})) break;
+                // A caption bound at the end stays bound at the new end.
+                const uint8_t bound = d->vertices->GetLinePtr(end)->boundFlag;
+                UnlinkPoint(root, drawing, connection, end);
+                d->vertices->DeleteLine(end);
+                d->vertices->GetLinePtr(next)->boundFlag = bound;
+                end = next;
+                --count;
+            }
+            const int16_t neighbour = following(end);
+            QDPoint segment[2] = {d->vertices->GetLinePtr(end)->point, d->vertices->GetLinePtr(neighbour)->point};
+            CorrectOneSide(&obj, segment, graf);
+            d->vertices->GetLinePtr(end)->point = segment[0];
+            if (count > 2) d->vertices->GetLinePtr(neighbour)->point = segment[1];
+            RecalcConBounds(root, drawing, connection);
+            Release(region);
+        },
+        [&] {
+            Release(region);
+            window->StopDrawing(graf, &info);
+        });
+    window->StopDrawing(graf, &info);
 }

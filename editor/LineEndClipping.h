@@ -9,6 +9,7 @@
 #include "imaging/QDTypes.h"
 #include "platform/toolkit/Types.h"
 
+class TDocRoot;
 struct OMObjectRec;
 
 // The region around the segment from a to b, of half-width 1 (2 or 4 when the
@@ -33,3 +34,15 @@ void ClampRectToFrame(URect& r, const OMObjectRec* obj);
 // the scan direction and then in its three mirror images. The point is left
 // where the search ended: one step past the hit on both axes when found.
 bool HitPointInRegion(UPoint& point, UId region, const URect& r, bool vertical, UPoint direction);
+
+// Fits both ends of a point list onto the outlines of its two symbols, as
+// asked: the source end against the first segment, the destination end
+// against the last segment taken from the end.
+void CorrectBothEnds(const OMObjectRec* source, const OMObjectRec* destination, int16_t count, QDPoint* points,
+                     UId graf, bool fitFirst, bool fitLast);
+
+// Fits one end of a stored connection (1 the first, any other value the last)
+// onto its symbol's outline, dropping the vertices next to it that lie inside
+// the symbol; a line keeps two vertices at least. Without a chart window to
+// draw on nothing changes.
+void ClipOneEnd(TDocRoot* root, int16_t drawing, int16_t which, int16_t connection);

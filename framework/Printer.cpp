@@ -2,11 +2,15 @@
 
 #include "framework/Printer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/Failure.h"
 #include "framework/Globals.h"
 #include "framework/Helpers.h"
+#include "framework/PrintJob.h"
+#include "platform/toolkit/Client.h"
+#include "platform/toolkit/Printing.h"
 #include "platform/toolkit/Data.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Memory.h"
@@ -173,7 +177,12 @@ bool VPrinter::SetPrintArea(tagPOINT size) {
     };
     int16_t across = pagesFor(size.x, fPageWidth);
     int16_t down = pagesFor(size.y, fPageHeight);
-    tagRECT area{0, 0, static_cast<int16_t>(across * fPageWidth), static_cast<int16_t>(down * fPageHeight)};
+    // Whole pages can reach past the largest coordinate: the area then ends
+    // there rather than wrapping to a negative side.
+    auto extent = [](int32_t pages, int32_t page) {
+        return static_cast<int16_t>(std::min<int32_t>(pages * std::max<int32_t>(page, 0), INT16_MAX));
+    };
+    tagRECT area{0, 0, extent(across, fPageWidth), extent(down, fPageHeight)};
     bool changed = across != fPagesAcross || down != fPagesDown || area.left != fPrintArea.left ||
                    area.top != fPrintArea.top || area.right != fPrintArea.right ||
                    area.bottom != fPrintArea.bottom;
@@ -399,6 +408,136 @@ void VPrinter::SetSavedPrinterInfo(const void* record, int32_t size) {
     CloseSession();
     OpenSession();
     SetPrinterChanged();
+}
+
+// ---- printing a job ----
+
+void VPrinter::PrintJob(VPrintJob* job, const char* name) {
+    if (!job) return;
+    fJobName = name ? name : "";
+    if (!GetSession()) return;
+    bool attached = false;
+    ProtectAndPass(
+        [&] {
+            attached = InitializePrintJob(job);
+            if (attached) {
+                PerformPrinting();
+                FinishPrintJob();
+                attached = false;
+            }
+        },
+        [&] {
+            // The job is its owner's to free: the printer keeps no pointer to it.
+            if (attached) FinishPrintJob();
+            ReleaseSession();
+        });
+    ReleaseSession();
+}
+
+bool VPrinter::InitializePrintJob(VPrintJob* job) {
+    fPrintJob = job;
+    job->SetPrinter(this);
+    return true;
+}
+
+void VPrinter::FinishPrintJob() {
+    if (fPrintJob) fPrintJob->SetPrinter(nullptr);
+    fPrintJob = nullptr;
+}
+
+void VPrinter::StartUCSPrintJob() {
+    if (!fPrintJob || !fPrintJob->ShouldStartUCS()) return;
+    const int16_t flags = fPrintJob->ShouldShowDialog() ? 0 : 4;
+    const UId port = UPRSTARTDOC(gClient, fSession, fJobName.GetString(), 0, flags);
+    FailUCS();
+    fPrintDocPort = port;
+    fDocStarted = true;
+    ++gIsInUCSPrintJob;
+}
+
+void VPrinter::StopUCSPrintJob() {
+    if (!fPrintJob || !fPrintJob->ShouldStopUCS() || !fDocStarted) return;
+    fDocStarted = false;
+    if (gIsInUCSPrintJob > 0) --gIsInUCSPrintJob;
+    UPRENDDOC(gClient, fSession);
+    FailUCS();
+}
+
+void VPrinter::PerformPrinting() {
+    VPrintJob* job = fPrintJob;
+    if (!job) return;
+    Protect(
+        [&] {
+            UPRVALIDATE(gClient, fSession, 0);
+            FailUCS();
+            GetPageCountAndRange();
+            job->CheckLayout();
+            for (int32_t copy = 1; copy <= fCopies; ++copy) {
+                if (!job->StartPrintJob(fCopies, fFirstPage, fLastPage)) {
+                    job->EndPrintJob();
+                    continue;
+                }
+                StartUCSPrintJob();
+                if (!job->StartDocument(fFirstPage, fLastPage)) {
+                    // The document begun for this copy is ended with no pages,
+                    // which leaves no output behind.
+                    StopUCSPrintJob();
+                    job->EndPrintJob();
+                    continue;
+                }
+                job->SetPrintInfo(fPrintDocPort, tagPOINT{fPrintableWidth, fPrintableHeight});
+                int32_t page = fFirstPage;
+                bool more = true;
+                while (more && (fLastPage == 0 || page <= fLastPage) && page <= INT16_MAX) {
+                    URect band{};
+                    const bool started = UPRSTARTPAGE(gClient, fSession, &band);
+                    FailUCS();
+                    if (started) {
+                        fPageStarted = true;
+                        bool another = true;
+                        while (another) {
+                            job->PrintPage(static_cast<int16_t>(page),
+                                           tagRECT{band.left, band.top, band.right, band.bottom});
+                            UPRYIELD(gClient, fSession, 0);
+                            FailUCS();
+                            another = UPRNEXTBAND(gClient, fSession, &band);
+                            FailUCS();
+                        }
+                        fPageStarted = false;
+                        UPRENDPAGE(gClient, fSession);
+                        FailUCS();
+                    }
+                    more = page < INT16_MAX && job->HasNextPage(static_cast<int16_t>(page + 1));
+                    ++page;
+                }
+                job->EndDocument();
+                StopUCSPrintJob();
+                job->EndPrintJob();
+            }
+        },
+        [&](TryHandler& h) {
+            const int16_t error = gLastError;
+            const int32_t message = gLastMessage;
+            if (fPageStarted) {
+                fPageStarted = false;
+                UPRENDPAGE(gClient, fSession);
+            }
+            if (fDocStarted) {
+                fDocStarted = false;
+                if (gIsInUCSPrintJob > 0) --gIsInUCSPrintJob;
+                UPRENDDOC(gClient, fSession);
+            }
+            toolkit::clearStatus(gClient);
+            job->HandleJobError(error);
+            if (error == ustatus::kPrUserStop) {
+                h.propagate = false;
+            } else if (error != ustatus::kPrEnded && error != ustatus::kPrDeviceFailed) {
+                UPRABORTDOC(gClient, fSession);
+            }
+            toolkit::clearStatus(gClient);
+            gLastError = error;
+            gLastMessage = message;
+        });
 }
 
 // ---- free helpers ----

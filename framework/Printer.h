@@ -107,6 +107,22 @@ public:
     // Applies a saved printer record of size bytes. A record this printer
     // cannot take leaves a fresh session and the printer-changed flag set.
     virtual void SetSavedPrinterInfo(const void* record, int32_t size);
+
+    // ---- printing a job ----
+    // Prints the job under the name, releasing the session afterwards; a
+    // failure releases it too and goes on to the caller. Nothing without a
+    // job or a session.
+    virtual void PrintJob(VPrintJob* job, const char* name);
+    // Makes the job the current one; false when it cannot print.
+    virtual bool InitializePrintJob(VPrintJob* job);
+    // The print loop: every copy, the job's document and its pages. On a
+    // failure the open page and document are ended and the job is told; a
+    // user's stop ends printing quietly, other failures go on.
+    virtual void PerformPrinting();
+    virtual void FinishPrintJob();
+    // Open and end the job's print document, when the job asks for it.
+    virtual void StartUCSPrintJob();
+    virtual void StopUCSPrintJob();
 };
 
 // The printer's identity before and after a dialog.

@@ -21,10 +21,10 @@ bool GetBoolKey(int16_t key, bool defaultValue) {
     return VPrefGetBool(gDocumentGroup, GetStringFor(key), defaultValue ? 1 : 0, true);
 }
 
+// The position of the key's word in the list; when the list cannot be
+// loaded, the key's plain integer as it was read.
 int8_t GetWordKey(int16_t key, int32_t list, int8_t first, int8_t count, int8_t defaultValue) {
-    int8_t position =
-        VPrefGetIntByStrList(gDocumentGroup, GetStringFor(key), list, first, count, defaultValue, true);
-    return position >= 1 && position <= count ? position : defaultValue;
+    return VPrefGetIntByStrList(gDocumentGroup, GetStringFor(key), list, first, count, defaultValue, true);
 }
 
 }  // namespace
@@ -48,7 +48,9 @@ int16_t ValidatePenPat(int16_t value, int16_t defaultValue) { return inRange(val
 
 void SetupDocumentDefaults(OMDefaultRec* d) {
     if (!d) return;
-    uint8_t attr = static_cast<uint8_t>(TranslatePenSize(GetShortKey(kKeyPenThickness, 1), 1));
+    // The thickness is the value's low byte.
+    const int32_t thickness = VPrefGetInt(gDocumentGroup, GetStringFor(kKeyPenThickness), 1, true);
+    uint8_t attr = static_cast<uint8_t>(TranslatePenSize(static_cast<int16_t>(thickness & 0xFF), 1));
     if (GetBoolKey(kKeyDashedLines, false)) attr = SetDashed(attr);
     d->lineAttr = attr;
     d->pathType = static_cast<uint8_t>(ValidateConnType(GetShortKey(kKeyLineStyle, 1), 1));

@@ -17,8 +17,6 @@ const char* const gStringTRUE = "TRUE";
 const char* const gStringFALSE = "FALSE";
 
 int16_t gWhatDC2UseForMeasure = 2;  // "Virtual" until the settings are read
-bool gDisplayPenPatterns = true;
-bool gPrintPatternsAt72DPI = false;
 
 namespace {
 

@@ -19,10 +19,12 @@ extern const char* const gStringFALSE;
 extern int16_t gWhatDC2UseForMeasure;
 
 // "Use pen patterns": pens draw their patterns (off: every pen is solid).
-extern bool gDisplayPenPatterns;
+// One of the picture and pattern settings (gImgDisplayInfo).
+extern bool& gDisplayPenPatterns;
 // "Print patterns at 72 dots per inch": patterns are enlarged on printers of
 // a multiple of the screen's resolution instead of printing at device size.
-extern bool gPrintPatternsAt72DPI;
+// One of the picture and pattern settings (gImgDisplayInfo).
+extern bool& gPrintPatternsAt72DPI;
 
 // String lists of the INI file's words and key names.
 inline constexpr int32_t kPrefWordsList = 400;

@@ -6,6 +6,9 @@
 #include "platform/toolkit/Instances.h"
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/Windows.h"
+#include "platform/windows/User.h"
+
+tagRECT gAppRect;
 
 int16_t ForceInRect(tagRECT* r, const tagRECT* bounds, tagPOINT* shift) {
     if (shift) *shift = tagPOINT{};
@@ -100,3 +103,18 @@ bool CenterWindowInWindow(UId outer, UId inner) {
         });
     return centred;
 }
+
+bool GetNormWindowRect(UId inst, tagRECT* rect) {
+    if (!rect) return false;
+    *rect = tagRECT{};
+    URect frame{};
+    Client c;
+    if (!inst || !UWNDGETFRAME(c, inst, &frame, ucoord::Parent)) {
+        MessageBeep(0);
+        return false;
+    }
+    *rect = tagRECT{frame.left, frame.top, frame.right, frame.bottom};
+    return true;
+}
+
+int32_t GAPPMOVEORSIZEFILTER(UMsg*, intptr_t) { return 1; }

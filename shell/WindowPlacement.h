@@ -6,6 +6,10 @@
 #include "framework/Points.h"
 #include "platform/toolkit/Types.h"
 
+// The main window's content rectangle in screen coordinates, as of its last
+// move or resize; all zero until it is first read.
+extern tagRECT gAppRect;
+
 // Which sides ForceInRect had to move.
 namespace forceinrect {
 enum : int16_t { Right = 1, Bottom = 2, Left = 4, Top = 8 };
@@ -28,3 +32,14 @@ bool CenterWindowInWindow(UId outer, UId inner);
 // 1 when the window is minimised, 2 when maximised, 0 otherwise; -1 for no
 // instance or when its state cannot be read.
 int16_t GetWindowState(UId inst);
+
+// The window's normal rectangle, in its parent's content coordinates. The
+// toolkit keeps no restored size apart from the frame, so the frame it
+// reports is the answer; when even that cannot be read the system beeps, the
+// rectangle is all zero and the answer is false.
+bool GetNormWindowRect(UId inst, tagRECT* rect);
+
+// The main window's move and size filter: it keeps the tool palette in its
+// place beside the main window. While there is no palette every message
+// passes at once (1), which is all it does until the palette exists.
+int32_t GAPPMOVEORSIZEFILTER(UMsg* msg, intptr_t user);

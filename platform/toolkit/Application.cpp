@@ -22,6 +22,7 @@
 #include "platform/toolkit/internal/Cp1252.h"
 #include "platform/toolkit/internal/InstanceTree.h"
 #include "platform/toolkit/internal/MessageQueue.h"
+#include "platform/toolkit/internal/ResourceImages.h"
 #include "platform/toolkit/internal/WindowParts.h"
 
 namespace toolkit {
@@ -178,6 +179,8 @@ std::unique_ptr<InstancePart> makeApplication(Client& c, Instance& self, const U
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     main->setCentralWidget(area);
     main->setWindowTitle(fromCp1252(a.title.c_str()));
+    if (create->iconPack) main->setWindowIcon(qtIcon(create->iconPack));
+    area->viewport()->setCursor(qtCursor(create->cursor));
     main->setMinimumSize(std::max(0, create->minWidth), std::max(0, create->minHeight));
     const URect& f = create->frame;
     if (f.left == 0 && f.top == 0 && f.right == 0 && f.bottom == 0) {

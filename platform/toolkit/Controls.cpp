@@ -54,6 +54,7 @@
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/toolkit/internal/InstanceTree.h"
 #include "platform/toolkit/internal/MessageQueue.h"
+#include "platform/toolkit/internal/ResourceImages.h"
 #include "platform/toolkit/internal/Surfaces.h"
 #include "platform/toolkit/internal/WindowParts.h"
 #include "platform/windows/User.h"
@@ -328,22 +329,6 @@ intptr_t copyOut(const std::string& text, intptr_t max, intptr_t buffer) {
     return static_cast<intptr_t>(n);
 }
 
-QIcon iconOf(UId pack) {
-    static auto* icons = new std::map<UId, QIcon>;
-    auto it = icons->find(pack);
-    if (it != icons->end()) return it->second;
-    QIcon icon;
-    int32_t type = 0, id = 0;
-    std::string bytes;
-    if (packContents(pack, type, id) && type == urestype::Icon &&
-        readResourceSource("icons/" + std::to_string(id) + ".png", bytes)) {
-        QPixmap pixmap;
-        if (pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()), "PNG"))
-            icon = QIcon(pixmap);
-    }
-    return icons->emplace(pack, icon).first->second;
-}
-
 class ControlPart : public InstancePart {
 public:
     UId id = 0;
@@ -533,7 +518,7 @@ private:
             auto* item = new QTreeWidgetItem;
             item->setText(0, fromCp1252(r.text));
             if (columns > 1) item->setText(1, fromCp1252(r.text2));
-            if (r.iconPack) item->setIcon(0, iconOf(r.iconPack));
+            if (r.iconPack) item->setIcon(0, qtIcon(r.iconPack));
             programChange = true;
             l->insertTopLevelItem(static_cast<int>(at), item);
             notifiedRow = selectedRow();

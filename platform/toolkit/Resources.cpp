@@ -9,6 +9,8 @@
 //                       to the end of its line; served byte for byte
 //   layouts/<id>.json   layouts (LayoutReader.h), reached through packs
 //   icons/<id>.png      icons, reached through packs
+//   cursors/<id>.png    cursors: the picture, and beside it <id>.json, an
+//                       object {"hotspot": [x, y]} naming the hot spot
 //
 // Byte resources (URESLOAD) are found through kByteTypes: a type, its folder
 // and file ending, and the conversion from the source to the bytes the
@@ -17,6 +19,9 @@
 #include "platform/toolkit/Resources.h"
 
 #include <QFile>
+#include <QImage>
+#include <QJsonObject>
+#include <QPixmap>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -34,7 +39,9 @@
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/LayoutReader.h"
 #include "platform/toolkit/TestSeams.h"
+#include "platform/toolkit/Windows.h"
 #include "platform/toolkit/internal/Cp1252.h"
+#include "platform/toolkit/internal/ResourceImages.h"
 
 namespace toolkit {
 namespace {
@@ -195,6 +202,30 @@ constexpr PackType kPackTypes[] = {
     {urestype::Icon, "icons", ".png"},
 };
 
+struct CursorPicture {
+    QImage image;
+    int hotX = 0, hotY = 0;
+};
+
+// A cursor's picture and hot spot, or the status that stopped it.
+int16_t readCursor(int32_t id, CursorPicture& out) {
+    auto picture = readSource(QStringLiteral("cursors/%1.png").arg(id));
+    auto spot = readSource(QStringLiteral("cursors/%1.json").arg(id));
+    if (!picture || !spot) return ustatus::kResNotFound;
+    if (!out.image.loadFromData(*picture, "PNG") || out.image.isNull()) return ustatus::kResMalformed;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(*spot, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) return ustatus::kResMalformed;
+    const QJsonArray at = doc.object().value(QStringLiteral("hotspot")).toArray();
+    double x = 0, y = 0;
+    if (at.size() != 2 || !wholeNumber(at[0], 0, out.image.width() - 1, x) ||
+        !wholeNumber(at[1], 0, out.image.height() - 1, y))
+        return ustatus::kResMalformed;
+    out.hotX = static_cast<int>(x);
+    out.hotY = static_cast<int>(y);
+    return 0;
+}
+
 struct LoadedResource {
     std::shared_ptr<const Bytes> bytes;
     int locks = 0;
@@ -209,6 +240,9 @@ struct ResState {
     // Packs are interned: one id per (type, id) for as long as resources run.
     std::map<std::pair<int32_t, int32_t>, UId> packIds;
     std::unordered_map<UId, std::pair<int32_t, int32_t>> packs;
+    // Cursors are interned likewise.
+    std::map<int32_t, UId> cursorIds;
+    std::unordered_map<UId, CursorPicture> cursors;
     bool stopHookSet = false;
 };
 
@@ -226,7 +260,10 @@ void ensureStopHook() {
         for (UId id : s.files) releaseId(id);
         for (auto& [id, loaded] : s.resources) releaseId(id);
         for (auto& [id, what] : s.packs) releaseId(id);
+        for (auto& [id, picture] : s.cursors) releaseId(id);
         s.files.clear();
+        s.cursors.clear();
+        s.cursorIds.clear();
         s.resources.clear();
         s.packs.clear();
         s.packIds.clear();
@@ -275,6 +312,29 @@ bool packContents(UId pack, int32_t& type, int32_t& id) {
     type = it->second.first;
     id = it->second.second;
     return true;
+}
+
+QCursor qtCursor(uint32_t handle) {
+    if (handle == kUCursorIBeam) return QCursor(Qt::IBeamCursor);
+    auto it = res().cursors.find(handle);
+    if (it == res().cursors.end()) return QCursor(Qt::ArrowCursor);
+    return QCursor(QPixmap::fromImage(it->second.image), it->second.hotX, it->second.hotY);
+}
+
+QIcon qtIcon(UId pack) {
+    static auto* icons = new std::map<UId, QIcon>;
+    auto it = icons->find(pack);
+    if (it != icons->end()) return it->second;
+    QIcon icon;
+    int32_t type = 0, id = 0;
+    std::string bytes;
+    if (packContents(pack, type, id) && type == urestype::Icon &&
+        readResourceSource("icons/" + std::to_string(id) + ".png", bytes)) {
+        QPixmap pixmap;
+        if (pixmap.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), static_cast<uint>(bytes.size()), "PNG"))
+            icon = QIcon(pixmap);
+    }
+    return icons->emplace(pack, icon).first->second;
 }
 
 namespace testing {
@@ -412,4 +472,22 @@ void URESRELEASE(Client& c, UId resource) {
     toolkit::clearStatus(c);
     if (!toolkit::requireStarted(c, ucomp::Resources)) return;
     if (toolkit::res().resources.erase(resource)) toolkit::releaseId(resource);
+}
+
+uint32_t URESLOADCURSOR(Client& c, UId file, int32_t id) {
+    toolkit::clearStatus(c);
+    if (!toolkit::checkResourceFile(c, file)) return 0;
+    if (toolkit::injectedFailure(c, "URESLOADCURSOR", ucomp::Resources)) return 0;
+    auto& r = toolkit::res();
+    auto known = r.cursorIds.find(id);
+    if (known != r.cursorIds.end()) return known->second;
+    toolkit::CursorPicture picture;
+    if (int16_t status = toolkit::readCursor(id, picture)) {
+        toolkit::setStatus(c, status, ucomp::Resources);
+        return 0;
+    }
+    const UId handle = toolkit::allocateId(toolkit::IdKind::Other);
+    r.cursorIds.emplace(id, handle);
+    r.cursors.emplace(handle, std::move(picture));
+    return handle;
 }

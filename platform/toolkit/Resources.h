@@ -43,6 +43,12 @@ void URESUNLOCK(Client& c, UId resource);
 uint32_t URESGETSIZE(Client& c, UId resource);
 void URESRELEASE(Client& c, UId resource);
 
+// A cursor handle for instance attribute 20 from cursor resource id (a picture
+// with its hot spot). The same id gives the same handle for as long as
+// resources run. 3073 when there is no such cursor, 3076 when its picture or
+// hot spot is malformed.
+uint32_t URESLOADCURSOR(Client& c, UId file, int32_t id);
+
 namespace toolkit {
 // For the stand-in's other resource calls (layouts, packs, cursors): true
 // when file is an open resource file; otherwise sets 3075.

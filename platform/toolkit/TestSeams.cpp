@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/System.h"
 
 namespace toolkit::testing {
 namespace {
@@ -23,15 +24,15 @@ bool gExitHook = false;
 // Deleted by stopQt() at the end of main; left alone on exit() paths, where
 // Qt's own statics may already be gone.
 QApplication* gQtApp = nullptr;
-int gArgc = 0;
 }  // namespace
 
 void setExitHook(bool on) { gExitHook = on; }
 
 void startQt(int& argc, char** argv) {
     if (QCoreApplication::instance()) return;
-    gArgc = argc;
     gQtApp = new QApplication(argc, argv);
+    // What Qt took for itself (-platform and the like) is gone by now.
+    recordArguments(argc, argv);
 }
 
 void stopQt() {

@@ -66,6 +66,10 @@ void setPointer(int16_t x, int16_t y);
 // VELTRANE_FREE_RESOURCES.
 void setFreeResources(int percent);
 
+// What GetVersion answers from now on (the Windows version word); 0 goes
+// back to Windows 3.10.
+void setWindowsVersion(uint32_t version);
+
 // The cursor last set on a window or the application (attribute 20).
 uint32_t lastCursor(uint32_t inst);
 

@@ -44,6 +44,7 @@
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/toolkit/internal/InstanceTree.h"
 #include "platform/toolkit/internal/MessageQueue.h"
+#include "platform/toolkit/internal/ResourceImages.h"
 #include "platform/toolkit/internal/Surfaces.h"
 #include "platform/toolkit/internal/WindowParts.h"
 
@@ -230,7 +231,7 @@ InstancePart::Attr FramePart::setFrameAttr(Client& c, int32_t attr, const void* 
     } else {
         cursor = static_cast<uint32_t>(value);
         if (QWidget* content = contentWidget()) {
-            content->setCursor(cursor == kUCursorIBeam ? Qt::IBeamCursor : Qt::ArrowCursor);
+            content->setCursor(qtCursor(cursor));
         }
     }
     return Attr::Done;
@@ -945,7 +946,7 @@ std::unique_ptr<InstancePart> makeWindow(Client& c, Instance& self, const UInstR
     w.content = content;
     w.hBar = hBar;
     w.vBar = vBar;
-    content->setCursor(w.cursor == kUCursorIBeam ? Qt::IBeamCursor : Qt::ArrowCursor);
+    content->setCursor(qtCursor(w.cursor));
 
     const URect& f = create->frame;
     const bool noFrame = f.left == 0 && f.top == 0 && f.right == 0 && f.bottom == 0;

@@ -18,6 +18,7 @@ Client& kernelClient() {
 }
 
 int gTestFreeResources = -1;
+DWORD gTestVersion = 0;
 
 bool isGlobal(HGLOBAL h) { return h != 0 && toolkit::memLockCount(h) >= 0; }
 
@@ -73,6 +74,9 @@ UINT GetFreeSystemResources(UINT kind) {
     return static_cast<UINT>(n < 0 ? 0 : n > 100 ? 100 : n);
 }
 
+DWORD GetVersion() { return gTestVersion ? gTestVersion : 0x06000A03; }
+
 namespace toolkit::testing {
+void setWindowsVersion(uint32_t version) { gTestVersion = version; }
 void setFreeResources(int percent) { gTestFreeResources = percent < 0 ? -1 : percent > 100 ? 100 : percent; }
 }  // namespace toolkit::testing

@@ -15,6 +15,11 @@ HGLOBAL GlobalFree(HGLOBAL h);                                 // 0 on success, 
 uint32_t GlobalSize(HGLOBAL h);                                // 0 for a bad handle
 uint16_t GlobalFlags(HGLOBAL h);                               // low byte: lock count
 
+// The version of Windows: the low byte of the low word is the major version,
+// its high byte the minor one. Ours is Windows 3.10 (0x06000A03), unless a
+// test has set another.
+DWORD GetVersion();
+
 // Free system resources in per cent (any kind answers the same): the figure
 // of VELTRANE_FREE_RESOURCES (0 to 100, default 100), or the test's.
 UINT GetFreeSystemResources(UINT kind);

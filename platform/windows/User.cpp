@@ -4,9 +4,13 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <unordered_map>
 
 #include "platform/toolkit/Dialogs.h"
+#include "platform/toolkit/Messages.h"
+#include "platform/toolkit/System.h"
 #include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/Transcript.h"
 #include "platform/toolkit/internal/InstanceTree.h"
@@ -45,6 +49,23 @@ BOOL MessageBeep(UINT type) {
     char typeText[16];
     std::snprintf(typeText, sizeof typeText, "0x%X", static_cast<unsigned>(type));
     toolkit::transcriptLine({"beep", typeText});
+    return TRUE;
+}
+
+BOOL GetKeyboardState(BYTE* state) {
+    if (!state) return FALSE;
+    std::memset(state, 0, 256);
+    const int32_t mods = toolkit::liveModifiers();
+    auto down = [state](std::initializer_list<int> keys) {
+        for (int k : keys) state[k] = 0x80;
+    };
+    if (mods & umod::Shift) down({0x10, 0xA0, 0xA1});
+    if (mods & umod::Ctrl) down({0x11, 0xA2, 0xA3});
+    if (mods & umod::Alt) down({0x12, 0xA4, 0xA5});
+    const int32_t buttons = toolkit::liveMouseButtons();
+    if (buttons & 0x01) down({0x01});
+    if (buttons & 0x02) down({0x02});
+    if (buttons & 0x04) down({0x04});
     return TRUE;
 }
 

@@ -14,6 +14,12 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style);
 // sounds the same), counts it and writes "beep" with its type to the transcript.
 BOOL MessageBeep(UINT type);
 
+// The state of every key now, one byte per virtual key, bit 0x80 set when the
+// key is down: Shift (0x10, 0xA0, 0xA1), Ctrl (0x11, 0xA2, 0xA3), Alt (0x12,
+// 0xA4, 0xA5) and the left, right and middle mouse buttons (0x01, 0x02,
+// 0x04). Every other entry is 0. Answers TRUE; FALSE for a null array.
+BOOL GetKeyboardState(BYTE* state);
+
 // The window procedure of a window or the application's main window (index
 // GWL_WNDPROC; every other index answers 0). A window starts with a
 // placeholder procedure of ours that answers 0; the procedure installed is

@@ -149,7 +149,12 @@ TEST_F(NewDocumentDefaults, OutOfRangeValuesGiveTheDefaultAndUnreadableOnesAreRe
     } cases[] = {
         {"PenThickness", "9", kLineAttr, 1, "9"},
         {"PenThickness", "4", kLineAttr, 15, "4"},
-        {"PenThickness", "258", kLineAttr, 1, "258"},  // no wrap into 0-4
+        // The thickness is the value's low byte.
+        {"PenThickness", "258", kLineAttr, 3, "258"},
+        {"PenThickness", "259", kLineAttr, 7, "259"},
+        {"PenThickness", "65540", kLineAttr, 15, "65540"},
+        {"PenThickness", "-255", kLineAttr, 1, "-255"},
+        {"PenThickness", "255", kLineAttr, 1, "255"},
         {"PenThickness", "thick", kLineAttr, 1, "1"},
         {"LineStyle", "13", kPathType, 1, "13"},
         {"LineStyle", "0", kPathType, 1, "0"},
@@ -172,6 +177,20 @@ TEST_F(NewDocumentDefaults, OutOfRangeValuesGiveTheDefaultAndUnreadableOnesAreRe
         EXPECT_EQ(k.field(d), k.expected) << k.key << "=" << k.value;
         EXPECT_EQ(stored(k.key), k.afterwards) << k.key << "=" << k.value;
     }
+}
+
+TEST_F(NewDocumentDefaults, AWordListThatCannotBeLoadedReadsTheKeyAsAPlainInteger) {
+    writeIni("[VLTDocumentDefaults]\nArrowDirection=3\nFillColor=5\nPenColor=Red\nTextJustification=2\n");
+    for (const char* list : {"strings/402.json", "strings/403.json", "strings/404.json"})
+        toolkit::testing::setResourceSource(list, "{");
+    OMDefaultRec d = newDefaults();
+    toolkit::testing::clearResourceSources();
+    EXPECT_EQ(d.arrowDirection, 2);
+    EXPECT_EQ(d.fillColor, 5u);
+    EXPECT_EQ(d.penColor, 1u);  // no integer: the default
+    EXPECT_EQ(d.textJustification, -1);  // the second word, "Right"
+    EXPECT_EQ(stored("ArrowDirection"), "3");
+    EXPECT_EQ(stored("PenColor"), "Red");  // nothing is written
 }
 
 TEST_F(NewDocumentDefaults, MissingKeysAreAddedToTheSectionAndNothingElseChanges) {

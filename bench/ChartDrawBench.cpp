@@ -1,0 +1,193 @@
+// Drawing a crowded chart in its chart window: 10,000 symbols in a grid and
+// 5,000 routed lines between neighbours (about as many vertices as a
+// drawing's vertex array holds), into the window's backing image at
+// reduce-to-fit (the whole drawing) and at 100 % (only what the window
+// shows is painted; every object is still walked). And the census of 10,000
+// selected symbols. Targets on the build machine: under 100 ms for the whole
+// drawing, under 10 ms for one window at 100 %, under 5 ms for the census.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "document/ConnectionEnds.h"
+#include "document/OMDefaultRec.h"
+#include "document/OMDocument.h"
+#include "document/OMDwgRec.h"
+#include "document/OMObjectRec.h"
+#include "document/TDocRoot.h"
+#include "document/TObjArray.h"
+#include "editor/ConnectionPrimitives.h"
+#include "editor/LineRouter.h"
+#include "editor/OMChartWindow.h"
+#include "editor/SelectionCensus.h"
+#include "editor/SymbolManagerRegistry.h"
+#include "framework/Application.h"
+#include "framework/CanvasDescription.h"
+#include "framework/Globals.h"
+#include "framework/InstanceCallbacks.h"
+#include "framework/Startup.h"
+#include "imaging/BrushManager.h"
+#include "imaging/DocumentColours.h"
+#include "platform/toolkit/Messages.h"
+#include "platform/toolkit/Resources.h"
+#include "platform/toolkit/TestSeams.h"
+#include "platform/toolkit/Windows.h"
+
+namespace {
+
+constexpr int16_t kChart = TDocRoot::kChartDrawing;
+constexpr int kRows = 100, kColumns = 100, kPitch = 60;
+constexpr int kLinesPerRow = 50;
+constexpr int16_t kShapes[] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+struct Chart {
+    OMDocument* doc = nullptr;
+    OMChartWindow* window = nullptr;
+};
+
+Chart& TheChart() {
+    static Chart chart;
+    if (chart.doc) return chart;
+    auto* doc = new OMDocument;
+    doc->IOMDocument(nullptr);
+    doc->DoInitialState();
+    TDocRoot* root = doc->GetDocRoot();
+    OMDwgRec* dwg = root->GetDwgPtr(kChart);
+    dwg->drawingWidth = kColumns * kPitch;
+    dwg->drawingHeight = kRows * kPitch;
+    OMDefaultRec* d = root->LockDefaults();
+    d->showRulers = 1;
+    root->UnlockDefaults();
+
+    int16_t index[kRows][kColumns];
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            TObjArray* objects = root->GetDwgPtr(kChart)->objects;
+            const int16_t i = objects->InsertObject();
+            OMObjectRec* o = objects->GetObjectPtr(i);
+            o->shape = static_cast<uint8_t>(kShapes[(r * kColumns + c) % 12]);
+            o->bounds = QDRect{static_cast<int16_t>(r * kPitch + 10), static_cast<int16_t>(c * kPitch + 5),
+                               static_cast<int16_t>(r * kPitch + 40), static_cast<int16_t>(c * kPitch + 50)};
+            o->visible = 1;
+            o->lineAttr = 1;
+            o->penPattern = 12;
+            o->penColor = kVLTBlack;
+            o->fillPattern = 2;
+            o->fillColor = kVLTWhite;
+            o->textBackground = 1;
+            index[r][c] = i;
+        }
+    const QDRect drawing{0, 0, static_cast<int16_t>(kRows * kPitch), static_cast<int16_t>(kColumns * kPitch)};
+    for (int r = 0; r < kRows; ++r)
+        for (int k = 0; k < kLinesPerRow; ++k) {
+            const int16_t from = index[r][2 * k], to = index[r][2 * k + 1];
+            TObjArray* objects = root->GetDwgPtr(kChart)->objects;
+            const QDRect a = objects->GetObjectPtr(from)->bounds, b = objects->GetObjectPtr(to)->bounds;
+            QDPoint points[8];
+            int16_t count = 0;
+            const int16_t type = static_cast<int16_t>(1 + (r + k) % 12);
+            RouteLine(a, b, type, drawing, count, points, true, 8);
+            tyConnectSpec spec{};
+            CreateLineFromPoints(root, kChart, type, points, count, spec, from, to);
+        }
+
+    OMDwgRec* chartRec = root->GetDwgPtr(kChart);
+    chartRec->windowRect = QDRect{0, 0, 600, 800};
+    doc->DoMakeViews(false);
+    doc->DoPostMakeViews(false);
+    chart.doc = doc;
+    chart.window = root->GetChartWindowFor(kChart);
+    UWNDUPDATE(gClient, chart.window->fInstance);
+    return chart;
+}
+
+void Redraw(OMChartWindow* w) {
+    UWNDINVALIDATERECT(gClient, w->fInstance, nullptr);
+    UWNDUPDATE(gClient, w->fInstance);
+}
+
+void SetZoom(Chart& chart, int16_t zoom) {
+    TDocRoot* root = chart.doc->GetDocRoot();
+    OMDwgRec* dwg = root->GetDwgPtr(kChart);
+    dwg->zoom = zoom;
+    OMChartWindow* w = chart.window;
+    if (zoom == -1) {
+        w->fCanvas->SetMargins(tagRECT{0, 0, 0, 0});
+        URect content{};
+        UWNDGETCONTENT(gClient, w->fInstance, &content, ucoord::Content);
+        const int32_t f = CalcReduceToFitPercent(dwg, content.right, content.bottom);
+        w->fCanvas->SetScales(f, f);
+    } else {
+        w->fCanvas->SetMargins(tagRECT{16, 16, 0, 0});
+        w->fCanvas->SetScales(ScaleForZoom(zoom), ScaleForZoom(zoom));
+        // Somewhere in the middle of the drawing.
+        w->fCanvas->SetOrigin(2400, 2400);
+    }
+}
+
+void BM_DrawWholeChartReducedToFit(benchmark::State& state) {
+    Chart& chart = TheChart();
+    SetZoom(chart, -1);
+    for (auto _ : state) Redraw(chart.window);
+    state.SetItemsProcessed(state.iterations() * (kRows * kColumns + kRows * kLinesPerRow));
+}
+BENCHMARK(BM_DrawWholeChartReducedToFit)->Unit(benchmark::kMillisecond);
+
+void BM_DrawOneWindowAt100(benchmark::State& state) {
+    Chart& chart = TheChart();
+    SetZoom(chart, 100);
+    for (auto _ : state) Redraw(chart.window);
+}
+BENCHMARK(BM_DrawOneWindowAt100)->Unit(benchmark::kMillisecond);
+
+void BM_CensusOfTenThousandSymbols(benchmark::State& state) {
+    Chart& chart = TheChart();
+    TDocRoot* root = chart.doc->GetDocRoot();
+    TObjArray* objects = root->GetDwgPtr(kChart)->objects;
+    for (int16_t i = objects->GetLowBound(); i < objects->GetHighBound(); ++i) {
+        OMObjectRec* o = objects->GetObjectPtr(i);
+        if (objects->IsItemInUse(o)) o->selected = 1;
+    }
+    for (auto _ : state) {
+        OMDwgRec* dwg = root->GetDwgPtr(kChart);
+        TakeCensus(&dwg->census, dwg);
+        benchmark::DoNotOptimize(dwg->census.symbolsSelected);
+    }
+    if (root->GetCountOfSymbolsSelected(kChart) != kRows * kColumns) state.SkipWithError("the census miscounted");
+    for (int16_t i = objects->GetLowBound(); i < objects->GetHighBound(); ++i) {
+        OMObjectRec* o = objects->GetObjectPtr(i);
+        if (objects->IsItemInUse(o)) o->selected = 0;
+    }
+}
+BENCHMARK(BM_CensusOfTenThousandSymbols)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    char home[] = "/tmp/veltrane-bench-XXXXXX";
+    if (mkdtemp(home)) setenv("VELTRANE_HOME", home, 1);
+    toolkit::testing::startQt(argc, argv);
+    InitToolkitModules();
+    gClient.module = toolkit::testing::moduleId();
+    idResFile = URESOPENMODULE(gClient, gClient.module, 1);
+    RegisterFrameworkProcs();
+    RegisterChartWindowProcs();
+    auto* app = new VApplication;
+    gApplication = app;
+    app->IApplication(nullptr, 2000);
+    UMSGSEND(gClient, app->fInstance, umsg::Show, 1, 1);
+    InitVLTColors();
+    InitBrushMgr();
+    InitSymbolManager();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    std::quick_exit(0);
+}

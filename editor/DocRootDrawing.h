@@ -1,0 +1,23 @@
+// Line handles and invalidation of one drawing, for the drawing and
+// selection code of the chart editor.
+#pragma once
+
+#include <cstdint>
+
+#include "imaging/QDTypes.h"
+
+class TDocRoot;
+struct OMConnectRec;
+struct OMDwgRec;
+
+// The handles of one line, inverted so that a second call takes them off: a
+// hollow square at each vertex, an oval where a caption is bound. A curved
+// line that is not selected is repainted instead.
+void DrawConnHandles(TDocRoot* root, OMConnectRec* con, OMDwgRec* dwg);
+void DrawHandlesFromLineIndex(OMDwgRec* dwg, int16_t firstVertex);
+void DrawAllHandles(TDocRoot* root, OMDwgRec* dwg);
+void SelectLine(TDocRoot* root, OMConnectRec* con, OMDwgRec* dwg);
+void DeSelectLine(TDocRoot* root, OMConnectRec* con, OMDwgRec* dwg);
+// A rectangle of the drawing's chart window, or all of it for none; nothing
+// without a window.
+void InvalidateOneRect(OMDwgRec* dwg, const QDRect* r);

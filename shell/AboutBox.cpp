@@ -1,0 +1,7 @@
+#include "shell/AboutBox.h"
+
+void StartSplash() {}
+
+void EndSplash() {}
+
+bool DoAbout() { return true; }

@@ -1,0 +1,5 @@
+#include "shell/Clipboard.h"
+
+Clipboard* gClipboard = nullptr;
+
+bool Clipboard::IClipboard() { return true; }

@@ -1,0 +1,146 @@
+#include "shell/CommandLine.h"
+
+#include <cstring>
+#include <string>
+
+#include "document/OMDocument.h"
+#include "document/TDocRoot.h"
+#include "editor/OMChartWindow.h"
+#include "framework/Failure.h"
+#include "framework/FileLocation.h"
+#include "framework/Globals.h"
+#include "framework/List.h"
+#include "platform/toolkit/Client.h"
+#include "platform/toolkit/Data.h"
+#include "platform/toolkit/Dialogs.h"
+#include "platform/toolkit/Files.h"
+#include "platform/toolkit/System.h"
+#include "shell/DocumentCommands.h"
+#include "shell/OMApp.h"
+
+namespace {
+
+constexpr int32_t kQuitCommand = 10, kOpenCommand = 301, kCloseCommand = 302, kPrintCommand = 310;
+constexpr int32_t kExclamation = 0x30;
+
+bool NamesAFile(const char* name) {
+    const bool file = UFILEEXISTS(gClient, 0, name) == 1;
+    toolkit::clearStatus(gClient);
+    return file;
+}
+
+// A document name that names an existing file.
+bool IsFileArgument(const char* argument) { return !IsSwitchArgument(argument) && NamesAFile(argument); }
+
+void Tell(const std::string& text, const char* caption) {
+    UDLGMESSAGE(gClient, idApp, text.c_str(), caption, kExclamation);
+    toolkit::clearStatus(gClient);
+}
+
+// The message for an argument that is not a file to open or print.
+void TellUnusable(const char* argument, bool printing) {
+    const std::string quoted = std::string("\" ") + argument + " \"";
+    if (IsSwitchArgument(argument)) {
+        Tell("Invalid switch " + quoted + ".", "Switch Error");
+    } else if (printing) {
+        Tell("The file " + quoted + " could not be printed.\r\r Because the file was not found.",
+             "File Printing Error");
+    } else {
+        Tell("The file " + quoted + " could not be opened.\r\r File was not found.", "File Open Error");
+    }
+}
+
+OMApp* App() { return dynamic_cast<OMApp*>(gApplication); }
+
+void FreeSpecs(VList* files) {
+    if (!files) return;
+    for (int16_t i = files->Size(); i >= 1; --i) FreeIfObject(files->At(i));
+    ForgetObject(&files);
+}
+
+// Opens the document for printing, prints its chart and closes it. A
+// document already open gives none and is skipped.
+void PrintOne(const char* name) {
+    OMApp* app = App();
+    if (!app) return;
+    auto* spec = new VFileSpec(0, name);
+    // Opening takes the specification whatever comes of it.
+    VDocument* document = app->OpenOld(kOpenCommand, spec, true);
+    if (!document) return;
+    auto* chart = dynamic_cast<OMDocument*>(document);
+    TDocRoot* root = chart ? chart->GetDocRoot() : nullptr;
+    OMChartWindow* window = root ? root->GetChartWindowFor(TDocRoot::kChartDrawing) : nullptr;
+    if (!window) return;
+    window->DoMenuCommand(kPrintCommand);
+    window->DoMenuCommand(kCloseCommand);
+}
+
+}  // namespace
+
+bool IsSwitchArgument(const char* argument) {
+    if (!argument || argument[0] != '/') return false;
+    if (std::strchr(argument + 1, '/')) return false;
+    return !NamesAFile(argument);
+}
+
+bool IsPrintSwitch(const char* argument) {
+    const bool print = IsSwitchArgument(argument) && UDSTRICMP(gClient, argument, "/p") == 0;
+    toolkit::clearStatus(gClient);
+    return print;
+}
+
+bool ProcessCommandLine() {
+    int32_t count = 0;
+    const char* const* arguments = nullptr;
+    const bool read = USYSGETARGS(gClient, &count, &arguments);
+    toolkit::clearStatus(gClient);
+    if (!read || count <= 1 || !arguments) return true;
+
+    if (gIsOpeningForPrint) {
+        // Whatever happens to one document, the program quits at the end.
+        ProtectAndPass(
+            [&] {
+                for (int32_t i = 1; i < count; ++i) {
+                    const char* argument = arguments[i];
+                    if (i == gIsOpeningForPrint || !argument) continue;
+                    if (IsFileArgument(argument)) {
+                        PrintOne(argument);
+                    } else {
+                        TellUnusable(argument, true);
+                    }
+                }
+            },
+            [] {
+                if (gApplication) gApplication->DoMenuCommand(kQuitCommand);
+            });
+        if (gApplication) gApplication->DoMenuCommand(kQuitCommand);
+        return false;
+    }
+
+    VList* files = NewList();
+    ProtectAndPass(
+        [&] {
+            for (int32_t i = 1; i < count; ++i) {
+                const char* argument = arguments[i];
+                if (!argument) continue;
+                if (IsFileArgument(argument)) {
+                    files->Append(new VFileSpec(0, argument));
+                } else {
+                    TellUnusable(argument, false);
+                }
+            }
+        },
+        [&] { FreeSpecs(files); });
+    if (files->Size() == 0) {
+        FreeSpecs(files);
+        return false;
+    }
+    auto* open = new VOpenDocCommand;
+    open->IOpenDocCommand(kOpenCommand, files);
+    if (gApplication) {
+        gApplication->PostCommand(open);
+    } else {
+        open->Free();
+    }
+    return false;
+}

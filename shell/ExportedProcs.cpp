@@ -1,0 +1,13 @@
+#include "shell/ExportedProcs.h"
+
+#include "framework/Globals.h"
+#include "framework/InstanceCallbacks.h"
+#include "platform/toolkit/Client.h"
+#include "shell/MenuBar.h"
+#include "shell/WindowPlacement.h"
+
+void RegisterProgramProcs() {
+    RegisterFrameworkProcs();
+    RegisterMenuBarProcs();
+    UMODREGISTERPROC(gClient, "GAPPMOVEORSIZEFILTER", reinterpret_cast<UProc>(&GAPPMOVEORSIZEFILTER));
+}

@@ -1,0 +1,6 @@
+// The program's exported procedures, registered with the toolkit by name
+// before anything can bind them: the framework's filters and callbacks, and
+// the filters the program's layouts and windows name.
+#pragma once
+
+void RegisterProgramProcs();

@@ -1,0 +1,3 @@
+#include "shell/OptionsDialog.h"
+
+bool DoOptionsDialog(VDocument*) { return true; }

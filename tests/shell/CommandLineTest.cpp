@@ -1,0 +1,126 @@
+// The command line of the real program: arguments that are neither a file
+// nor the print switch are reported one by one in order, and print mode
+// needs no display when it prints to a file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "tests/support/DocumentBytes.h"
+#include "tests/support/FileText.h"
+#include "tests/support/GoldenImage.h"
+#include "tests/support/ProgramProcess.h"
+#include "tests/support/SampleDocuments.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CommandLine : public ::testing::Test {
+protected:
+    fs::path home;
+    void SetUp() override {
+        char pattern[] = "/tmp/veltrane-cmdline-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(home, ignored);
+    }
+    std::map<std::string, std::string> Settings() const {
+        return {{"QT_QPA_PLATFORM", "offscreen"},
+                {"VELTRANE_HOME", home.string()},
+                {"VELTRANE_TRANSCRIPT", (home / "transcript.txt").string()},
+                {"VELTRANE_EXIT_WHEN_IDLE", "1"},
+                {"VELTRANE_TIMEOUT", "60"},
+                {"XDG_RUNTIME_DIR", (home / "runtime").string()}};
+    }
+    // Printing to a file, with no display at all.
+    std::map<std::string, std::string> PrintSettings() const {
+        auto settings = Settings();
+        settings.erase("QT_QPA_PLATFORM");
+        settings["VELTRANE_PRINT_TO"] = Pdf().string();
+        return settings;
+    }
+    fs::path Pdf() const { return home / "printed.pdf"; }
+    std::string Transcript() const { return readAll(home / "transcript.txt"); }
+    static std::string Box(const std::string& caption, const std::string& text) {
+        return "msgbox\t0x30\t" + caption + "\t" + text + "\t1\n";
+    }
+};
+
+TEST_F(CommandLine, InPrintModeEachUnusableArgumentIsReportedInOrderAndTheProgramQuits) {
+    const std::string missing = (home / "missing.VLT").string();
+    ProcessResult run = ProgramProcess::Run({"/x", "/p", missing, "/P/q"}, PrintSettings());
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Transcript(), Box("Switch Error", "Invalid switch \" /x \".") +
+                                Box("File Printing Error", "The file \" " + missing +
+                                                               " \" could not be printed.\\r\\r Because the file "
+                                                               "was not found.") +
+                                // A second slash makes it a file name, not a switch.
+                                Box("File Printing Error",
+                                    "The file \" /P/q \" could not be printed.\\r\\r Because the file was not "
+                                    "found.") +
+                                "exit\t0\n");
+    EXPECT_FALSE(fs::exists(Pdf()));
+}
+
+TEST_F(CommandLine, InANormalStartEachUnusableArgumentIsReportedAndNoDocumentIsMade) {
+    const std::string missing = (home / "missing.VLT").string();
+    ProcessResult run = ProgramProcess::Run({missing, "/Q"}, Settings());
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Transcript(), Box("File Open Error",
+                                "The file \" " + missing + " \" could not be opened.\\r\\r File was not found.") +
+                                Box("Switch Error", "Invalid switch \" /Q \".") + "help\tVLT.HLP\t2\n");
+}
+
+// Needs the document class to read its file: until then a document opened
+// for printing has no chart, the opening fails and print mode ends quietly.
+TEST_F(CommandLine, DISABLED_PrintModePrintsATwoPageDocumentToPdfWithNoDisplay) {
+    docbytes::Document doc = SampleChart("Start here", "Note");
+    doc.objects[0].bounds = docbytes::Rect{10, 20, 60, 100};
+    doc.objects[1].bounds = docbytes::Rect{100, 600, 150, 700};  // on the second page across
+    const docbytes::Bytes bytes = doc.Build();
+    const fs::path file = home / "two-page.VLT";
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                static_cast<std::streamsize>(bytes.size()));
+    ProcessResult run = ProgramProcess::Run({"/p", file.string()}, PrintSettings());
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    ASSERT_TRUE(fs::exists(Pdf())) << run.errors << Transcript();
+    std::string info;
+    if (FILE* pipe = popen(("pdfinfo '" + Pdf().string() + "' 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) info.append(buffer, n);
+        pclose(pipe);
+    }
+    EXPECT_NE(info.find("Pages:          2"), std::string::npos) << info;
+    std::string text;
+    if (FILE* pipe = popen(("pdftotext '" + Pdf().string() + "' - 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+        pclose(pipe);
+    }
+    EXPECT_NE(text.find("Start here"), std::string::npos) << text;
+    EXPECT_NE(text.find("World"), std::string::npos) << text;
+    const fs::path stem = home / "page";
+    ASSERT_EQ(std::system(("pdftoppm -r 72 -aa no -aaVector no -png -singlefile -f 1 -l 1 '" + Pdf().string() +
+                           "' '" + stem.string() + "'")
+                              .c_str()),
+              0);
+    PixelImage first;
+    ASSERT_TRUE(LoadPng(stem.string() + ".png", first));
+    EXPECT_MATCHES_GOLDEN("command-line-print-page1", first);
+    EXPECT_EQ(Transcript(), "exit\t0\n");
+}
+
+}  // namespace

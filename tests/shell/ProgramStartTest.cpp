@@ -1,0 +1,125 @@
+// The real program started as a user would start it, on Qt's offscreen
+// platform with a Windows directory of its own: it runs, quits with its
+// settings saved, and ends with the status each way out gives.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "tests/support/FileText.h"
+#include "tests/support/ProgramProcess.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The first document's defaults, written as it was made, then the settings
+// written at exit.
+const char* const kFirstRunIni =
+    "[VLTDocumentDefaults]\n"
+    "PenThickness=1\nDashedLines=FALSE\nLineStyle=1\nFillPattern=2\nPenPattern=12\nMakeBackup=TRUE\n"
+    "ShowPgBrk=TRUE\nShowGridLines=TRUE\nArrowDirection=Right\nFillColor=Black\nPenColor=Black\n"
+    "StdSizeSymbols=TRUE\nSystemDefinedLines=TRUE\nContextSensitiveCursor=TRUE\nTextFont=Arial\nFontSize=12\n"
+    "TextBold=FALSE\nTextItalic=FALSE\nTextUnderline=FALSE\nTextJustification=Center\n"
+    "\n"
+    "[VLTDefaults]\n"
+    "ClipboardFileName=CLIPBORD.CLP\nClipboardPathName=Launch\n"
+    "MinWindowSizeY=160\nMinWindowSizeX=340\n"
+    "KeepPaletteOnScreen=FALSE\nLockPaletteToAppWindow=FALSE\n"
+    "DisplayPictures=TRUE\nDisplayPenPatterns=TRUE\nPrintPatternsAt72DPI=TRUE\nUseMaxPrinterResolution=TRUE\n"
+    "ImgDisplayType=None\nPreferedPasteImg=Metafiles\nPreferedCopyImg=Metafiles\n"
+    "DefaultPathName=\n"
+    "\n"
+    "[VLTSystemUseOnly]\n"
+    "AppTop=0\nAppLeft=0\nAppBottom=0\nAppRight=0\n"
+    "MakeBackup=Normal\n"
+    "PaletteTop=20\nPaletteLeft=20\nPaletteLockedTop=20\nPaletteLockedLeft=20\n"
+    "MeasurementType=Virtual\n";
+
+class ProgramStart : public ::testing::Test {
+protected:
+    fs::path home;
+    void SetUp() override {
+        char pattern[] = "/tmp/veltrane-start-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        home = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(home, ignored);
+    }
+    std::map<std::string, std::string> Settings() const {
+        return {{"QT_QPA_PLATFORM", "offscreen"},
+                {"VELTRANE_HOME", home.string()},
+                {"VELTRANE_TRANSCRIPT", (home / "transcript.txt").string()},
+                {"VELTRANE_EXIT_WHEN_IDLE", "1"},
+                {"VELTRANE_TIMEOUT", "60"},
+                {"XDG_RUNTIME_DIR", (home / "runtime").string()}};
+    }
+    std::string Ini() const { return readAll(home / "VLT.INI"); }
+    std::string Transcript() const { return readAll(home / "transcript.txt"); }
+};
+
+TEST_F(ProgramStart, AFirstRunWritesEveryKeyAndTheNextRunKeepsWhatItFinds) {
+    ProcessResult run = ProgramProcess::Run({}, Settings());
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Ini(), kFirstRunIni);
+    // Quitting closed the help as well.
+    EXPECT_EQ(Transcript(), "help\tVLT.HLP\t2\n");
+
+    // A place, a size and a state of the user's come back as they were.
+    std::string placed = kFirstRunIni;
+    for (const auto& [from, to] : std::map<std::string, std::string>{{"AppTop=0", "AppTop=44"},
+                                                                      {"AppLeft=0", "AppLeft=33"},
+                                                                      {"AppBottom=0", "AppBottom=544"},
+                                                                      {"AppRight=0", "AppRight=733"},
+                                                                      {"MakeBackup=Normal", "MakeBackup=Zoomed"}})
+        placed.replace(placed.find(from), from.size(), to);
+    writeAll(home / "VLT.INI", placed);
+    run = ProgramProcess::Run({}, Settings());
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Ini(), placed);
+}
+
+TEST_F(ProgramStart, PrintModeEndsAsSoonAsNothingIsLeftToDoAndSavesNoSettings) {
+    ProcessResult run = ProgramProcess::Run({"/p", (home / "chart.VLT").string()}, Settings());
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    // The file named is missing: said so, and the program still quits.
+    EXPECT_EQ(Transcript(), "msgbox\t0x30\tFile Printing Error\tThe file \" " + (home / "chart.VLT").string() +
+                                " \" could not be printed.\\r\\r Because the file was not found.\t1\nexit\t0\n");
+    EXPECT_FALSE(fs::exists(home / "VLT.INI"));
+}
+
+TEST_F(ProgramStart, AComponentThatCannotStartEndsTheProgramWithItsCode) {
+    auto settings = Settings();
+    settings["VELTRANE_FAIL_INIT"] = "UFILEINIT";
+    ProcessResult run = ProgramProcess::Run({}, settings);
+    EXPECT_EQ(run.status, 17411 & 0xFF) << run.errors;
+    EXPECT_FALSE(fs::exists(home / "VLT.INI"));
+}
+
+TEST_F(ProgramStart, AMainWindowThatCannotBeMadeEndsTheProgramWithAnError) {
+    auto settings = Settings();
+    settings["VELTRANE_FAIL"] = "UINSTCREATE:5125";
+    ProcessResult run = ProgramProcess::Run({}, settings);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_FALSE(fs::exists(home / "VLT.INI"));  // the settings read, nothing written
+}
+
+TEST_F(ProgramStart, WithoutADisplayItSaysSoAndEndsWithAnError) {
+    auto settings = Settings();
+    settings.erase("QT_QPA_PLATFORM");
+    ProcessResult run = ProgramProcess::Run({}, settings);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.errors.find("Veltrane needs a display"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("DISPLAY is not set"), std::string::npos) << run.errors;
+    EXPECT_FALSE(fs::exists(home / "VLT.INI"));
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+#include "text/CurrentFontInfo.h"
+
+tyCurrentFontInfo gCurrentFontInfo{};
+VArray* gRecentFontList = nullptr;

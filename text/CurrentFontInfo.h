@@ -1,0 +1,34 @@
+// The current text attributes: what the Text menus show checked and what the
+// text commands apply. The chart window's menu set-up fills them from the
+// selected symbols or the document defaults.
+#pragma once
+
+#include <cstdint>
+
+#include "imaging/QDTypes.h"
+
+class VArray;
+
+// Validity bits: which fields hold a value the text commands may apply.
+inline constexpr uint16_t kFontInfoFaceName = 0x01, kFontInfoFontNumber = 0x02, kFontInfoSize = 0x04,
+                          kFontInfoJust = 0x08, kFontInfoStyle = 0x10, kFontInfoBackground = 0x20,
+                          kFontInfoColorNumber = 0x40, kFontInfoRGB = 0x80;
+
+inline constexpr int kFontInfoNameSize = 33;
+
+struct tyCurrentFontInfo {
+    uint16_t mask;
+    uint8_t fromText;             // 1 when taken from a text
+    char faceName[kFontInfoNameSize];
+    int16_t fontNumber;
+    int16_t size;
+    int16_t justification;        // 0 left, 1 centred, -1 right
+    uint8_t style;                // face bits
+    uint8_t background;           // 1 transparent, 2 white
+    int32_t colorNumber;          // 1 to 8
+    QDRGBColor color;
+};
+
+extern tyCurrentFontInfo gCurrentFontInfo;
+// The recent fonts, null until the list is made.
+extern VArray* gRecentFontList;
