@@ -74,8 +74,10 @@ void OMDocument::Close() {
 }
 
 void OMDocument::DoMakeDocRoot(bool) {
+    // A root that cannot be set up is not kept: the document stays without
+    // one and the failure goes on.
     auto* root = new TDocRoot;
-    root->IDocRoot(this);
+    ProtectAndPass([&] { root->IDocRoot(this); }, [&] { root->Free(); });
     fDocRoot = root;
 }
 

@@ -49,9 +49,11 @@ void TDocRoot::IDocRoot(OMDocument* owner) {
     document = owner;
     drawings = nullptr;
     printer = nullptr;
+    // Held before it is set up, so that freeing the root frees it too when
+    // its setting up fails.
     auto* mapper = new FontMapper;
-    mapper->IFontMapper(kDocumentFontSort);
     fontMapper = mapper;
+    mapper->IFontMapper(kDocumentFontSort);
 }
 
 void TDocRoot::Free() {

@@ -12,6 +12,7 @@
 #include "framework/Failure.h"
 #include "platform/toolkit/TestSeams.h"
 #include "shell/ToolPalette.h"
+#include "tests/document/RootBlocks.h"
 #include "tests/support/ProgramHome.h"
 
 namespace {
@@ -94,7 +95,10 @@ TEST_F(ChartDocument, ASetUpThatFailsForOtherReasonsThanMemoryPassesTheFailureOn
 }
 
 TEST_F(ChartDocument, MemoryThatCannotBeHadIsRaisedNeverADocumentWithoutItsDrawing) {
-    for (int nth : {1, 2, 3, 5}) {
+    // The root's own blocks come first: failing one of them leaves no root.
+    const int own = BlocksOfANewRoot();
+    ASSERT_GT(own, 0);
+    for (int nth : {1, own + 1, own + 2, own + 3, own + 5}) {
         doc->Free();
         doc = new OMDocument;
         doc->IOMDocument(nullptr);
@@ -102,7 +106,13 @@ TEST_F(ChartDocument, MemoryThatCannotBeHadIsRaisedNeverADocumentWithoutItsDrawi
         setenv("VELTRANE_FAIL", ("UMEMALLOC:2049:" + std::to_string(nth)).c_str(), 1);
         EXPECT_EQ(FailureOf([&] { doc->DoInitialState(); }), 2049) << nth;
         unsetenv("VELTRANE_FAIL");
-        EXPECT_EQ(doc->GetDocRoot()->drawings, nullptr) << nth;
+        TDocRoot* root = doc->GetDocRoot();
+        if (nth <= own) {
+            EXPECT_EQ(root, nullptr) << nth;
+        } else {
+            ASSERT_NE(root, nullptr) << nth;
+            EXPECT_EQ(root->drawings, nullptr) << nth;
+        }
     }
 }
 

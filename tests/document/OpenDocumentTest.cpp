@@ -19,6 +19,7 @@
 #include "platform/toolkit/FileSystem.h"
 #include "platform/toolkit/Files.h"
 #include "platform/toolkit/TestSeams.h"
+#include "tests/document/RootBlocks.h"
 #include "tests/document/WriterFixture.h"
 #include "tests/framework/Raised.h"
 
@@ -81,9 +82,12 @@ protected:
     }
 
     // Makes the next allocation of a block fail, as when memory is short.
+    // Fails the first block the read asks for after its new root's own.
     static void FailNextBlock() {
+        const int own = BlocksOfANewRoot();
+        ASSERT_GE(own, 0);
         toolkit::testing::resetFailureCounts();
-        setenv("VELTRANE_FAIL", "UMEMALLOC:2049:1", 1);
+        setenv("VELTRANE_FAIL", ("UMEMALLOC:2049:" + std::to_string(own + 1)).c_str(), 1);
     }
 
     std::string Path() const { return folder_ + "/chart.vlt"; }
