@@ -22,6 +22,7 @@
 #include "framework/Printer.h"
 #include "tests/document/WriterFixture.h"
 #include "tests/support/SampleDocuments.h"
+#include "text/FontCensus.h"
 #include "text/VarText.h"
 
 namespace {
@@ -132,6 +133,14 @@ std::vector<uint8_t> SavedPrinterSettings(TDocRoot* root) {
     return saved;
 }
 
+// The size of the census that starts at the byte given, as its own
+// directory says; 0 when it does not hold together.
+uint32_t CensusAt(const std::string& b, size_t at, bool bigEndian) {
+    if (at >= b.size()) return 0;
+    return CE_GetCensusSize(reinterpret_cast<const uint8_t*>(b.data()) + at, static_cast<uint32_t>(b.size() - at),
+                            bigEndian);
+}
+
 using DocumentWrite = WriterTest;
 
 TEST_F(DocumentWrite, ANewDocumentHasItsFixedBlocksTitleAndWindowsBlockWithThePrinterEntry) {
@@ -161,29 +170,42 @@ TEST_F(DocumentWrite, ANewDocumentHasItsFixedBlocksTitleAndWindowsBlockWithThePr
     ASSERT_GT(b.size(), kChartContents);
     EXPECT_EQ(b[kChartContents], '\0');
 
-    // The defaults record, written again with the Windows block's place; no
-    // font table without a census.
-    const size_t block = kChartContents + 1;
-    EXPECT_EQ(b.substr(kDefaults + 242, 4), std::string(4, '\0'));
-    EXPECT_EQ(BE32(b, kDefaults + 246), 0u);
+    // The defaults record, written again with the font table's and the
+    // Windows block's places: the default text font makes a census of one.
+    const size_t table = kChartContents + 1;
+    EXPECT_EQ(b.substr(kDefaults + 242, 4), "FONT");
+    EXPECT_EQ(BE32(b, kDefaults + 246), table);
+    const uint32_t tableLength = BE32(b, kDefaults + 250);
+    EXPECT_EQ(b.substr(table, 4), "VZen");
+    EXPECT_EQ(CensusAt(b, table, true), tableLength);
+    const size_t block = table + tableLength;
     EXPECT_EQ(BE32(b, kDefaults + 260), block);
     EXPECT_EQ(BE32(b, kDefaults + 264), 12u);
     EXPECT_EQ(b.substr(kDefaults + 268, 2), "WM");
 
-    // "MSWT", one entry of two reserved, and the gap the missing one leaves.
+    // "MSWT", both reserved entries used: the Windows census, then the
+    // printer's settings right after it.
+    ASSERT_GT(b.size(), block + 30);
     EXPECT_EQ(b.substr(block, 4), "MSWT");
-    EXPECT_EQ(LE16(b, block + 4), 1);
-    EXPECT_EQ(b.substr(block + 6, 4), "PRNT");
+    EXPECT_EQ(LE16(b, block + 4), 2);
+    EXPECT_EQ(b.substr(block + 6, 4), "FONT");
     const size_t data = block + 6 + 24;
     EXPECT_EQ(LE32(b, block + 10), data);
-    EXPECT_EQ(LE32(b, block + 14), printer.size());
-    EXPECT_EQ(b.substr(block + 18, 12), std::string(12, '\0'));
-    EXPECT_EQ(b.substr(data), std::string(printer.begin(), printer.end()));
+    const uint32_t windowsLength = LE32(b, block + 14);
+    EXPECT_EQ(b.substr(data, 4), "VZMW");
+    EXPECT_EQ(CensusAt(b, data, false), windowsLength);
+    EXPECT_EQ(b.substr(block + 18, 4), "PRNT");
+    EXPECT_EQ(LE32(b, block + 22), data + windowsLength);
+    EXPECT_EQ(LE32(b, block + 26), printer.size());
+    EXPECT_EQ(b.substr(data + windowsLength), std::string(printer.begin(), printer.end()));
 
     // Read back, the printer takes its settings.
     TDocRoot* back = RootFrom(Bytes(b));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(SavedPrinterSettings(back), printer);
+    EXPECT_EQ(back->LockDefaults()->textFont, root->LockDefaults()->textFont);
+    back->UnlockDefaults();
+    root->UnlockDefaults();
     back->Free();
     root->Free();
 }
@@ -252,9 +274,23 @@ TEST_F(DocumentWrite, EveryKindOfRecordReadsBackTheSameAndWritesAgainByteForByte
     const std::string again = Save(second);
     EXPECT_EQ(again, written) << "the second write differs from the first";
 
-    // The bytes before the trailer, whose printer entry is the machine's, are
-    // kept as a golden; the fields above say what they mean.
-    const std::string head = written.substr(0, BE32(written, kDefaults + 260));
+    // The trailer: the census of the fonts the texts use, then the Windows
+    // block right after it.
+    EXPECT_EQ(written.substr(kDefaults + 242, 4), "FONT");
+    const uint32_t table = BE32(written, kDefaults + 246);
+    const uint32_t tableLength = BE32(written, kDefaults + 250);
+    EXPECT_EQ(table, doc.trailerAt);
+    EXPECT_EQ(CensusAt(written, table, true), tableLength);
+    EXPECT_EQ(BE32(written, kDefaults + 260), table + tableLength);
+
+    // The bytes before the trailer are kept as a golden; the fields above say
+    // what they mean. The census holds the names of the fonts installed here
+    // and the printer entry is the machine's, so the trailer and the places
+    // in the defaults record that depend on its length are left out.
+    std::string head = written.substr(0, table);
+    ASSERT_GT(head.size(), kDefaults + 264);
+    head.replace(kDefaults + 250, 4, 4, '\0');
+    head.replace(kDefaults + 260, 4, 4, '\0');
     const std::filesystem::path golden =
         std::filesystem::path(VELTRANE_SOURCE_DIR) / "tests" / "golden" / "rich-chart-document.hex";
     if (!std::filesystem::exists(golden)) {
@@ -344,13 +380,18 @@ TEST_F(DocumentWrite, TheSelectionAloneGoesOutAsClipboardDataWithoutThePrinter) 
     EXPECT_EQ(LE16(b, at + 34), 2);  // ends
     EXPECT_EQ(LE16(b, at + 48), 1);  // connections
     EXPECT_EQ(LE16(b, at + 62), 3);  // vertices
-    // Room for one entry only, and no printer entry.
+    // Room for one entry only: the Windows census of the symbols' fonts,
+    // and no printer entry.
     OMDefaultRec d;
     std::memcpy(&d, b.data() + kDefaults, sizeof d);
     const size_t block = d.windowsBlockOffset;
     EXPECT_EQ(b.substr(block, 4), "MSWT");
-    EXPECT_EQ(LE16(b, block + 4), 0);
-    EXPECT_EQ(b.size(), block + 6 + 12);
+    EXPECT_EQ(LE16(b, block + 4), 1);
+    EXPECT_EQ(b.substr(block + 6, 4), "FONT");
+    EXPECT_EQ(LE32(b, block + 10), block + 6 + 12);
+    const uint32_t windowsLength = LE32(b, block + 14);
+    EXPECT_EQ(CensusAt(b, block + 18, false), windowsLength);
+    EXPECT_EQ(b.size(), block + 6 + 12 + windowsLength);
 
     // Pasted into a new document, the records are whole again.
     TDocRoot* target = NewDocument();
