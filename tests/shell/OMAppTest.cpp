@@ -314,7 +314,9 @@ TEST_F(OMAppTest, TheExitFlagEndsTheProgramOnceTheQueueIsEmptyWithoutSavingTheSe
     }
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(toolkit::isStarted(ucomp::Application));
-    EXPECT_FALSE(std::filesystem::exists(home.folder() / "VLT.INI"));
+    // No program settings: the file holds only the fonts the font manager
+    // writes back at start when they are missing.
+    EXPECT_EQ(home.readIni(), "[VLTDefaults]\nSystemFont=Arial\nApplicationFont=Arial\n");
     // The toolkit is back for the tests that follow; the application's
     // instance and the menus' table went with it.
     InitToolkitModules();

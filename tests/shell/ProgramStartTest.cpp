@@ -15,22 +15,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first document's defaults, written as it was made, then the settings
-// written at exit.
+// The system and application fonts the font manager writes back at start
+// when they are missing, whatever else the program saves.
+const char* const kFontManagerIni = "[VLTDefaults]\nSystemFont=Arial\nApplicationFont=Arial\n";
+
+// The font manager's keys, written at start, then the first document's
+// defaults, written as it was made, then the settings written at exit.
 const char* const kFirstRunIni =
-    "[VLTDocumentDefaults]\n"
-    "PenThickness=1\nDashedLines=FALSE\nLineStyle=1\nFillPattern=2\nPenPattern=12\nMakeBackup=TRUE\n"
-    "ShowPgBrk=TRUE\nShowGridLines=TRUE\nArrowDirection=Right\nFillColor=Black\nPenColor=Black\n"
-    "StdSizeSymbols=TRUE\nSystemDefinedLines=TRUE\nContextSensitiveCursor=TRUE\nTextFont=Arial\nFontSize=12\n"
-    "TextBold=FALSE\nTextItalic=FALSE\nTextUnderline=FALSE\nTextJustification=Center\n"
-    "\n"
     "[VLTDefaults]\n"
+    "SystemFont=Arial\nApplicationFont=Arial\n"
     "ClipboardFileName=CLIPBORD.CLP\nClipboardPathName=Launch\n"
     "MinWindowSizeY=160\nMinWindowSizeX=340\n"
     "KeepPaletteOnScreen=FALSE\nLockPaletteToAppWindow=FALSE\n"
     "DisplayPictures=TRUE\nDisplayPenPatterns=TRUE\nPrintPatternsAt72DPI=TRUE\nUseMaxPrinterResolution=TRUE\n"
     "ImgDisplayType=None\nPreferedPasteImg=Metafiles\nPreferedCopyImg=Metafiles\n"
     "DefaultPathName=\n"
+    "\n"
+    "[VLTDocumentDefaults]\n"
+    "PenThickness=1\nDashedLines=FALSE\nLineStyle=1\nFillPattern=2\nPenPattern=12\nMakeBackup=TRUE\n"
+    "ShowPgBrk=TRUE\nShowGridLines=TRUE\nArrowDirection=Right\nFillColor=Black\nPenColor=Black\n"
+    "StdSizeSymbols=TRUE\nSystemDefinedLines=TRUE\nContextSensitiveCursor=TRUE\nTextFont=Arial\nFontSize=12\n"
+    "TextBold=FALSE\nTextItalic=FALSE\nTextUnderline=FALSE\nTextJustification=Center\n"
     "\n"
     "[VLTSystemUseOnly]\n"
     "AppTop=0\nAppLeft=0\nAppBottom=0\nAppRight=0\n"
@@ -92,7 +97,8 @@ TEST_F(ProgramStart, PrintModeEndsAsSoonAsNothingIsLeftToDoAndSavesNoSettings) {
     // The file named is missing: said so, and the program still quits.
     EXPECT_EQ(Transcript(), "msgbox\t0x30\tFile Printing Error\tThe file \" " + (home / "chart.VLT").string() +
                                 " \" could not be printed.\\r\\r Because the file was not found.\t1\nexit\t0\n");
-    EXPECT_FALSE(fs::exists(home / "VLT.INI"));
+    // No program settings: only the fonts the font manager writes back.
+    EXPECT_EQ(Ini(), kFontManagerIni);
 }
 
 TEST_F(ProgramStart, AComponentThatCannotStartEndsTheProgramWithItsCode) {
