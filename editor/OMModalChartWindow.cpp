@@ -2,6 +2,8 @@
 
 #include "document/OMDocument.h"
 #include "editor/OMModality.h"
+#include "framework/Application.h"
+#include "framework/List.h"
 
 int32_t OMModalChartWindow::GetClassID() const { return 4214; }
 const char* OMModalChartWindow::GetClassName() const { return "OMModalChartWindow"; }
@@ -61,9 +63,23 @@ void OMModalChartWindow::DoSetupMenus() {
 }
 
 void OMModalChartWindow::DoMenuCommand(int32_t command) {
+    // Taken while both are alive: after the command they may be gone.
+    VObject* document = fDocument;
+    VObject* self = this;
     OMModalityHandler* modes = Modes();
     if (!modes || modes->PreMenuCommand(this, command)) OMChartWindow::DoMenuCommand(command);
+    // Closing frees this window, and closing its last window the document
+    // with its modes: neither is touched unless both are still open.
+    if (!StillOpen(document, self)) return;
     if ((modes = Modes())) modes->PostMenuCommand(this, command);
+}
+
+bool OMModalChartWindow::StillOpen(VObject* document, VObject* self) {
+    // Only pointers are compared until the document is known to be open.
+    if (!document || !gApplication || !gApplication->fDocuments) return false;
+    if (gApplication->fDocuments->FindIndex(document) == -1) return false;
+    VList* windows = static_cast<VDocument*>(document)->fWindows;
+    return windows && windows->FindIndex(self) != -1;
 }
 
 bool OMModalChartWindow::DoUnspecifiedMsg(UMsg* msg) {

@@ -27,4 +27,7 @@ public:
 private:
     // The document's handler, null without a document.
     OMModalityHandler* Modes();
+    // Whether the document is still open and still lists the window, after
+    // a command that may have freed either.
+    static bool StillOpen(VObject* document, VObject* self);
 };

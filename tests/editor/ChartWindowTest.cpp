@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/OMDefaultRec.h"
+#include "editor/OMModalChartWindow.h"
 #include "editor/OMModality.h"
 #include "framework/Command.h"
 #include "platform/toolkit/Instances.h"
@@ -577,3 +578,15 @@ TEST_F(ChartWindowTest, TheDocumentsTitleIsItsChartWindowsTitle) {
 }
 
 }  // namespace
+
+// Close frees the window and, being the last one, the document with its
+// click modes: nothing may reach either once the command is done.
+TEST_F(ChartWindowTest, TheCloseCommandEndsTheDocumentWithoutTouchingTheFreedWindow) {
+    OMDocument* doc = NewDocument();
+    OMChartWindow* w = Open(doc);
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(dynamic_cast<OMModalChartWindow*>(w), nullptr);
+    ASSERT_EQ(app->fDocuments->Size(), 1);
+    w->DoMenuCommand(302);
+    EXPECT_EQ(app->fDocuments->Size(), 0);
+}

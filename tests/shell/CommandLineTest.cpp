@@ -3,6 +3,7 @@
 // needs no display when it prints to a file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -81,9 +82,7 @@ TEST_F(CommandLine, InANormalStartEachUnusableArgumentIsReportedAndNoDocumentIsM
                                 Box("Switch Error", "Invalid switch \" /Q \".") + "help\tVLT.HLP\t2\n");
 }
 
-// Needs the document class to read its file: until then a document opened
-// for printing has no chart, the opening fails and print mode ends quietly.
-TEST_F(CommandLine, DISABLED_PrintModePrintsATwoPageDocumentToPdfWithNoDisplay) {
+TEST_F(CommandLine, PrintModePrintsATwoPageDocumentToPdfWithNoDisplay) {
     docbytes::Document doc = SampleChart("Start here", "Note");
     doc.objects[0].bounds = docbytes::Rect{10, 20, 60, 100};
     doc.objects[1].bounds = docbytes::Rect{100, 600, 150, 700};  // on the second page across
@@ -102,7 +101,9 @@ TEST_F(CommandLine, DISABLED_PrintModePrintsATwoPageDocumentToPdfWithNoDisplay) 
         while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) info.append(buffer, n);
         pclose(pipe);
     }
-    EXPECT_NE(info.find("Pages:          2"), std::string::npos) << info;
+    const size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_EQ(std::atoi(info.c_str() + pages + 6), 2) << info;
     std::string text;
     if (FILE* pipe = popen(("pdftotext '" + Pdf().string() + "' - 2>/dev/null").c_str(), "r")) {
         char buffer[4096];
@@ -120,7 +121,9 @@ TEST_F(CommandLine, DISABLED_PrintModePrintsATwoPageDocumentToPdfWithNoDisplay) 
     PixelImage first;
     ASSERT_TRUE(LoadPng(stem.string() + ".png", first));
     EXPECT_MATCHES_GOLDEN("command-line-print-page1", first);
-    EXPECT_EQ(Transcript(), "exit\t0\n");
+    // The print dialog is not shown when printing to a file, but its answer
+    // is still recorded: every page, one copy.
+    EXPECT_EQ(Transcript(), "print\tok\tcopies=1\tfrom=1\tto=0\nexit\t0\n");
 }
 
 }  // namespace
