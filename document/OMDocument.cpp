@@ -53,7 +53,7 @@ void OMDocument::Free() {
     if (VStream* stream = fFileStream) {
         fFileStream = nullptr;
         // Closing a stream that is not open does nothing; the stream's file
-        // and its specification go with it.
+        // and its file spec go with it.
         stream->KillStream();
         stream->Free();
     }

@@ -67,11 +67,11 @@ private:
 // last five characters, in the name's last part), copying the three
 // characters after it into extension when given; 0 when it has none.
 int32_t GetFileExtension(const char* name, char* extension);
-// The name of the specification's backup: its name with what follows its
+// The name of the file spec's backup: its name with what follows its
 // extension's '.' replaced by "BAK". False when the name has no extension or
 // is its own backup name (a ".BAK" file), or the buffer is too small.
 bool GetBackupFileName(VFileSpec* spec, char* name, int32_t size);
-// 0 when the ask flag is set already, there is no specification, or its
+// 0 when the ask flag is set already, there is no file spec, or its
 // extension is not "BAK"; otherwise asks whether to save to a ".BAK" name:
 // Yes answers 2 (no backup is made of it), No sets the ask flag and answers
 // 1, Cancel quits saving.
@@ -79,7 +79,7 @@ int16_t CheckForBackup(VFileSpec* spec, bool* ask);
 // False when the file does not exist or can be written; otherwise asks
 // whether to save under another name: Yes answers true, No quits saving.
 bool CheckForWriteAccess(VFileSpec* spec);
-// A new specification on the same folder (shared) and name; null for null.
+// A new file spec on the same folder (shared) and name; null for null.
 VFileSpec* DuplicateVFileSpec(VFileSpec* spec);
 // Gives saving up: error 2 with the message number (1 for 0), never shown.
 [[noreturn]] void QuitSaving(int32_t message);

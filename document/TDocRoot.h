@@ -139,12 +139,12 @@ public:
     void SelectMarkedLines(int16_t drawing, uint16_t planes);
     void SelectAllMarked(int16_t drawing, uint16_t planes);
 
-    // Fills the spec of the connection named in spec.connection. Without an
+    // Fills the description of the connection named in spec.connection. Without an
     // end naming it only the two vertex fields are filled.
     void BuildConSpec(tyConnectSpec& spec, int16_t drawing);
     bool RemoveConnection(int16_t drawing, int16_t connection);
     bool RemoveConnection(tyConnectSpec& spec, int16_t drawing);
-    // A routed connection between the spec's two symbols; the spec then
+    // A routed connection between the request's two symbols; the request then
     // describes it.
     bool ConnectSymbols(tyConnectSpec& spec, int16_t drawing, int16_t pathType);
 

@@ -61,7 +61,7 @@ int16_t DuplicateCon(TDocRoot* root, int16_t drawing, int16_t connection);
 // A copy moved by (dh, dv) with new ends to the same two symbols, carrying
 // the old ends' arrowheads and captions.
 int16_t DuplicateAndOffsetCon(TDocRoot* root, int16_t drawing, int16_t connection, int16_t dh, int16_t dv);
-// A copy with new ends linked into both symbols; the spec describes it.
+// A copy with new ends linked into both symbols; the request describes it.
 void DuplicateConnection(TDocRoot* root, int16_t drawing, int16_t connection, tyConnectSpec& spec);
 // Routes a new connection between the same two symbols with the path type and
 // gives it the old one's attributes; the old one stays as it is.
@@ -87,7 +87,7 @@ void CopyConAttrs(TDocRoot* root, int16_t drawing, int16_t oldConnection, int16_
 
 // A new connection through the points from the from symbol to the to symbol,
 // with the document defaults' attributes and two new ends linked into both
-// symbols; the spec receives all of it. The line's area is repainted. When a
+// symbols; the request receives all of it. The line's area is repainted. When a
 // record cannot be made, nothing of the line is left behind and the failure
 // goes on.
 void CreateLineFromPoints(TDocRoot* root, int16_t drawing, int16_t pathType, const QDPoint* points, int16_t count,

@@ -13,8 +13,8 @@ class TDocRoot;
 struct OMObjectRec;
 struct tyConnectSpec;
 
-// Connects the spec's from and to symbols; a negative path type takes the
-// defaults'. On return the spec describes the new connection. Routing always
+// Connects the request's from and to symbols; a negative path type takes the
+// defaults'. On return the request describes the new connection. Routing always
 // finds a line (at worst the centre line); a failure to draw on a chart
 // window or to make the records goes on to the caller.
 bool ConnectTwoSymbols(tyConnectSpec& spec, TDocRoot* root, int16_t drawing, int16_t pathType);

@@ -64,7 +64,7 @@ void PrintOne(const char* name) {
     OMApp* app = App();
     if (!app) return;
     auto* spec = new VFileSpec(0, name);
-    // Opening takes the specification whatever comes of it.
+    // Opening takes the file spec whatever comes of it.
     VDocument* document = app->OpenOld(kOpenCommand, spec, true);
     if (!document) return;
     auto* chart = dynamic_cast<OMDocument*>(document);

@@ -16,8 +16,8 @@ public:
     void DoIt() override;
 };
 
-// A command on a list of file specifications, which it owns: the
-// specifications still in the list are freed with it.
+// A command on a list of file specs, which it owns: the
+// file specs still in the list are freed with it.
 class VFilesCommand : public VCommand {
 public:
     VList* fFiles = nullptr;

@@ -32,7 +32,7 @@ void SetBuffer(const char* text) {
     gFileNameBuffer[kFileNameBufferSize - 1] = '\0';
 }
 
-// The DefaultPathName folder as a specification (folder 0, the folder's path
+// The DefaultPathName folder as a file spec (folder 0, the folder's path
 // as its name) when it is set and exists; null otherwise.
 VFileSpec* DefaultFolderSpec() {
     char path[VFileSpec::kMaxName + 1] = "";
@@ -49,7 +49,7 @@ VFileSpec* DefaultFolderSpec() {
     return new VFileSpec(0, path);
 }
 
-// Runs the dialog on the shared buffer; on OK a new specification of the
+// Runs the dialog on the shared buffer; on OK a new file spec of the
 // chosen file, and the buffer keeps its whole path for the next time.
 bool RunDialog(int16_t mode, const char* caption, UId folder, VFileSpec** out) {
     UStdFileRequest request;

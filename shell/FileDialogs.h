@@ -18,7 +18,7 @@ extern char gFileNameBuffer[kFileNameBufferSize];
 // separator. A null path raises -1.
 int16_t GetFileNameIndex(const char* path);
 
-// "Open File". On OK *out receives a new specification the caller owns and
+// "Open File". On OK *out receives a new file spec the caller owns and
 // the answer is true; on Cancel *out is untouched and the answer false.
 bool DoOpenDlg(int32_t command, VFileSpec** out);
 // "Save File As", starting from the current file when one is given (it

@@ -434,7 +434,7 @@ VDocument* OMApp::OpenOld(int32_t command, VFileSpec* spec, bool forPrinting) {
     if (!spec) return nullptr;
 
     // A file already open comes to the front in its chart window; no second
-    // copy is made, and the request's specification is let go.
+    // copy is made, and the request's file spec is let go.
     if (VDocument* open = FindDocument(spec)) {
         spec->Free();
         auto* document = dynamic_cast<OMDocument*>(open);
@@ -466,7 +466,7 @@ VDocument* OMApp::OpenOld(int32_t command, VFileSpec* spec, bool forPrinting) {
             const int16_t error = gLastError;
             const int32_t message = gLastMessage;
             if (document) {
-                // The document owns the specification now: freeing it frees
+                // The document owns the file spec now: freeing it frees
                 // that too. Its windows, when it got so far, close first and
                 // never ask to save what was only half read.
                 document->SetChangeCount(0);
@@ -503,7 +503,7 @@ bool OMApp::ChooseDocument(int32_t, VFileSpec* chosen) {
     chosen->DestroySpec();
     VFileSpec* picked = nullptr;
     if (!DoOpenDlg(kOpen, &picked)) return false;
-    // The chosen specification takes the dialog's folder and name; the
+    // The chosen file spec takes the dialog's folder and name; the
     // folder is counted once more for it before the dialog's copy goes.
     UId path = 0;
     char name[VFileSpec::kMaxName + 1] = "";

@@ -49,7 +49,7 @@ public:
     // A new untitled document with its window; a failure closes and frees
     // the half-made document and is passed on.
     virtual VDocument* OpenNew(int32_t command);
-    // The file's document, read and shown; the specification is the
+    // The file's document, read and shown; the file spec is the
     // document's from then on (freed when nothing is opened). A file already
     // open brings its chart window forward and answers null; a file that is
     // not there fails with 88; any failure frees the half-made document and
@@ -60,7 +60,7 @@ public:
     virtual void OpenOld(int32_t command, VList* specs, bool forPrinting);
     // True when the file exists.
     virtual bool CanOpenDocument(int32_t command, VFileSpec* spec);
-    // The Open dialog: the chosen specification is emptied, then filled with
+    // The Open dialog: the chosen file spec is emptied, then filled with
     // the file chosen; false on Cancel.
     virtual bool ChooseDocument(int32_t command, VFileSpec* chosen);
     virtual int32_t KindOfDocument(int32_t command, VFileSpec* spec);
