@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/CrowdedChart.h"
 #include "document/ConnectionEnds.h"
 #include "document/OMDefaultRec.h"
 #include "document/OMDocument.h"
@@ -37,71 +38,7 @@
 
 namespace {
 
-constexpr int16_t kChart = TDocRoot::kChartDrawing;
-constexpr int kRows = 100, kColumns = 100, kPitch = 60;
-constexpr int kLinesPerRow = 50;
-constexpr int16_t kShapes[] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-
-struct Chart {
-    OMDocument* doc = nullptr;
-    OMChartWindow* window = nullptr;
-};
-
-Chart& TheChart() {
-    static Chart chart;
-    if (chart.doc) return chart;
-    auto* doc = new OMDocument;
-    doc->IOMDocument(nullptr);
-    doc->DoInitialState();
-    TDocRoot* root = doc->GetDocRoot();
-    OMDwgRec* dwg = root->GetDwgPtr(kChart);
-    dwg->drawingWidth = kColumns * kPitch;
-    dwg->drawingHeight = kRows * kPitch;
-    OMDefaultRec* d = root->LockDefaults();
-    d->showRulers = 1;
-    root->UnlockDefaults();
-
-    int16_t index[kRows][kColumns];
-    for (int r = 0; r < kRows; ++r)
-        for (int c = 0; c < kColumns; ++c) {
-            TObjArray* objects = root->GetDwgPtr(kChart)->objects;
-            const int16_t i = objects->InsertObject();
-            OMObjectRec* o = objects->GetObjectPtr(i);
-            o->shape = static_cast<uint8_t>(kShapes[(r * kColumns + c) % 12]);
-            o->bounds = QDRect{static_cast<int16_t>(r * kPitch + 10), static_cast<int16_t>(c * kPitch + 5),
-                               static_cast<int16_t>(r * kPitch + 40), static_cast<int16_t>(c * kPitch + 50)};
-            o->visible = 1;
-            o->lineAttr = 1;
-            o->penPattern = 12;
-            o->penColor = kVLTBlack;
-            o->fillPattern = 2;
-            o->fillColor = kVLTWhite;
-            o->textBackground = 1;
-            index[r][c] = i;
-        }
-    const QDRect drawing{0, 0, static_cast<int16_t>(kRows * kPitch), static_cast<int16_t>(kColumns * kPitch)};
-    for (int r = 0; r < kRows; ++r)
-        for (int k = 0; k < kLinesPerRow; ++k) {
-            const int16_t from = index[r][2 * k], to = index[r][2 * k + 1];
-            TObjArray* objects = root->GetDwgPtr(kChart)->objects;
-            const QDRect a = objects->GetObjectPtr(from)->bounds, b = objects->GetObjectPtr(to)->bounds;
-            QDPoint points[8];
-            int16_t count = 0;
-            const int16_t type = static_cast<int16_t>(1 + (r + k) % 12);
-            RouteLine(a, b, type, drawing, count, points, true, 8);
-            tyConnectSpec spec{};
-            CreateLineFromPoints(root, kChart, type, points, count, spec, from, to);
-        }
-
-    OMDwgRec* chartRec = root->GetDwgPtr(kChart);
-    chartRec->windowRect = QDRect{0, 0, 600, 800};
-    doc->DoMakeViews(false);
-    doc->DoPostMakeViews(false);
-    chart.doc = doc;
-    chart.window = root->GetChartWindowFor(kChart);
-    UWNDUPDATE(gClient, chart.window->fInstance);
-    return chart;
-}
+using namespace benchchart;
 
 void Redraw(OMChartWindow* w) {
     UWNDINVALIDATERECT(gClient, w->fInstance, nullptr);

@@ -1,0 +1,90 @@
+// The crowded chart the drawing and printing benchmarks share: 10,000
+// symbols in a grid and 5,000 routed lines between neighbours, opened once
+// in a chart window of 800 x 600.
+#pragma once
+
+#include <cstdint>
+
+#include "document/ConnectionEnds.h"
+#include "document/OMDefaultRec.h"
+#include "document/OMDocument.h"
+#include "document/OMDwgRec.h"
+#include "document/OMObjectRec.h"
+#include "document/TDocRoot.h"
+#include "document/TObjArray.h"
+#include "editor/ConnectionPrimitives.h"
+#include "editor/LineRouter.h"
+#include "editor/OMChartWindow.h"
+#include "framework/Globals.h"
+#include "imaging/DocumentColours.h"
+#include "platform/toolkit/Windows.h"
+
+namespace benchchart {
+
+constexpr int16_t kChart = TDocRoot::kChartDrawing;
+constexpr int kRows = 100, kColumns = 100, kPitch = 60;
+constexpr int kLinesPerRow = 50;
+constexpr int16_t kShapes[] = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+struct Chart {
+    OMDocument* doc = nullptr;
+    OMChartWindow* window = nullptr;
+};
+
+inline Chart& TheChart() {
+    static Chart chart;
+    if (chart.doc) return chart;
+    auto* doc = new OMDocument;
+    doc->IOMDocument(nullptr);
+    doc->DoInitialState();
+    TDocRoot* root = doc->GetDocRoot();
+    OMDwgRec* dwg = root->GetDwgPtr(kChart);
+    dwg->drawingWidth = kColumns * kPitch;
+    dwg->drawingHeight = kRows * kPitch;
+    OMDefaultRec* d = root->LockDefaults();
+    d->showRulers = 1;
+    root->UnlockDefaults();
+
+    int16_t index[kRows][kColumns];
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kColumns; ++c) {
+            TObjArray* objects = root->GetDwgPtr(kChart)->objects;
+            const int16_t i = objects->InsertObject();
+            OMObjectRec* o = objects->GetObjectPtr(i);
+            o->shape = static_cast<uint8_t>(kShapes[(r * kColumns + c) % 12]);
+            o->bounds = QDRect{static_cast<int16_t>(r * kPitch + 10), static_cast<int16_t>(c * kPitch + 5),
+                               static_cast<int16_t>(r * kPitch + 40), static_cast<int16_t>(c * kPitch + 50)};
+            o->visible = 1;
+            o->lineAttr = 1;
+            o->penPattern = 12;
+            o->penColor = kVLTBlack;
+            o->fillPattern = 2;
+            o->fillColor = kVLTWhite;
+            o->textBackground = 1;
+            index[r][c] = i;
+        }
+    const QDRect drawing{0, 0, static_cast<int16_t>(kRows * kPitch), static_cast<int16_t>(kColumns * kPitch)};
+    for (int r = 0; r < kRows; ++r)
+        for (int k = 0; k < kLinesPerRow; ++k) {
+            const int16_t from = index[r][2 * k], to = index[r][2 * k + 1];
+            TObjArray* objects = root->GetDwgPtr(kChart)->objects;
+            const QDRect a = objects->GetObjectPtr(from)->bounds, b = objects->GetObjectPtr(to)->bounds;
+            QDPoint points[8];
+            int16_t count = 0;
+            const int16_t type = static_cast<int16_t>(1 + (r + k) % 12);
+            RouteLine(a, b, type, drawing, count, points, true, 8);
+            tyConnectSpec spec{};
+            CreateLineFromPoints(root, kChart, type, points, count, spec, from, to);
+        }
+
+    OMDwgRec* chartRec = root->GetDwgPtr(kChart);
+    chartRec->windowRect = QDRect{0, 0, 600, 800};
+    doc->DoMakeViews(false);
+    doc->DoPostMakeViews(false);
+    chart.doc = doc;
+    chart.window = root->GetChartWindowFor(kChart);
+    UWNDUPDATE(gClient, chart.window->fInstance);
+    return chart;
+}
+
+}  // namespace benchchart
