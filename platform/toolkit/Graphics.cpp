@@ -598,8 +598,13 @@ void painterShape(Graf& g, const DeviceShape& s, bool fill, const raster::Ink& f
     inner.box = s.box.adjusted(tw, th, -tw, -th);
     inner.ovalWidth = std::max(0, s.ovalWidth - 2 * tw);
     inner.ovalHeight = std::max(0, s.ovalHeight - 2 * th);
+    // The inner shape lies wholly inside the outline, so the two outlines
+    // filled even-odd are the ring, and curves stay curves in the page.
     QPainterPath ring = outline;
-    if (inner.box.width() > 0 && inner.box.height() > 0) ring = outline.subtracted(shapePath(inner));
+    if (inner.box.width() > 0 && inner.box.height() > 0) {
+        ring.addPath(shapePath(inner));
+        ring.setFillRule(Qt::OddEvenFill);
+    }
     paintPath(g, ring, penInk(g));
 }
 

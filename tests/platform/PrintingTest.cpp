@@ -461,6 +461,38 @@ TEST_F(PrintingTest, PrintedPageHoldsVectorShapesAndRealText) {
     EXPECT_GT(page.at(8 + 80, 8 + 14), 200);   // inside the ellipse, left unfilled
 }
 
+// A frame with curves is printed as the ring between two outlines, curves
+// kept: flattened into short segments, a page of ovals ran to megabytes.
+TEST_F(PrintingTest, FramedCurvesPrintAsCurves) {
+    setenv("VELTRANE_PRINT_TO", (dir_ / "ovals.pdf").c_str(), 1);
+    UId graf = UPRSTARTDOC(c_, session_, "Chart", 0, 4);
+    ASSERT_NE(graf, 0u);
+    URect band;
+    ASSERT_TRUE(UPRSTARTPAGE(c_, session_, &band));
+    UGrafCoords points{2, 4 * 65536, 4 * 65536};
+    ASSERT_TRUE(UGRAFSETATTRS(c_, graf, 0, ugrafattr::Coords, 7, &points));
+    UGrafPen pen{ugrafstyle::Solid, 0, ugrafmode::Copy, UGrafColor{0, 0, 0, 0}, 0, 8};
+    ASSERT_TRUE(UGRAFSETATTRS(c_, graf, 0, ugrafattr::Pen, 0x2F, &pen));
+    for (int row = 0; row < 10; ++row)
+        for (int column = 0; column < 10; ++column) {
+            URect box{static_cast<int16_t>(36 + column * 52), static_cast<int16_t>(36 + row * 68),
+                      static_cast<int16_t>(80 + column * 52), static_cast<int16_t>(96 + row * 68)};
+            if ((row + column) % 2) ASSERT_TRUE(UGRAFDRAWELLIPSE(c_, graf, &box, uverb::Frame));
+            else ASSERT_TRUE(UGRAFDRAWROUNDRECT(c_, graf, &box, 10, 10, uverb::Frame));
+        }
+    ASSERT_TRUE(UPRENDPAGE(c_, session_));
+    ASSERT_TRUE(UPRENDDOC(c_, session_));
+
+    EXPECT_LT(fs::file_size(dir_ / "ovals.pdf"), 40'000u);  // 10 KB as curves, 158 KB flattened
+    fs::path scratch = dir_ / "scratch";
+    fs::create_directory(scratch);
+    Rendered page = renderPage(dir_ / "ovals.pdf", 1, scratch);
+    ASSERT_EQ(page.width, 153);
+    // The first ellipse (row 0, column 1): its outline is drawn, its middle left white.
+    EXPECT_LT(page.at(30, 24), 200);  // its left edge
+    EXPECT_GT(page.at(35, 24), 200);  // its middle
+}
+
 TEST_F(PrintingTest, PageSizeOfThePdfFollowsTheSetup) {
     setenv("VELTRANE_PRINT_TO", (dir_ / "a4.pdf").c_str(), 1);
     std::vector<unsigned char> blob = saved();
