@@ -103,6 +103,8 @@ void OMDocument::DoMakeViews(bool) {
             }
         }
     }
+    // The charts are laid out on the current printer's pages.
+    fDocRoot->HandlePageSetup();
 }
 
 void OMDocument::DoSetupMenus() {

@@ -58,11 +58,13 @@ protected:
     }
     TDocRoot* Root(OMDocument* doc) { return doc->GetDocRoot(); }
 
-    // Opens the chart's window at the frame, shown, and lets it draw.
+    // Opens the chart's window at the frame, shown, and lets it draw. The
+    // window is made as the document makes it, but without the page setup,
+    // so the chart keeps the size and pages the test gave it.
     OMChartWindow* Open(OMDocument* doc, tagRECT frame = tagRECT{0, 0, 420, 320}) {
         OMDwgRec* d = chart::Dwg(Root(doc));
         imgPreferredToImgRect(frame, d->windowRect);
-        doc->DoMakeViews(false);
+        Root(doc)->MakeChartWindowFor(chart::kChart);
         doc->DoPostMakeViews(false);
         OMChartWindow* w = Root(doc)->GetChartWindowFor(chart::kChart);
         if (w) UWNDUPDATE(gClient, w->fInstance);

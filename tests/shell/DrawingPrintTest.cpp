@@ -207,6 +207,25 @@ TEST_F(DrawingPrint, PageSetupSetsTheWindowsScalesFromTheZoomAndItsExtentFromThe
     EXPECT_EQ(canvas.extentY, 2 * kPageH);
 }
 
+TEST_F(DrawingPrint, MakingTheDocumentsWindowLaysTheChartOnThePrintersPages) {
+    Symbol(QDRect{800, 10, 840, 100}, "Low");
+    Dwg(root_)->drawingWidth = 3 * kPageW;  // as some other printer left it
+    OMDefaultRec* d = root_->LockDefaults();
+    d->pageRect = QDRect{0, 0, 500, 700};
+    root_->UnlockDefaults();
+    doc_->DoMakeViews(false);
+    OMChartWindow* w = root_->GetChartWindowFor(kChart);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Dwg(root_)->drawingWidth, kPageW);
+    EXPECT_EQ(Dwg(root_)->drawingHeight, 2 * kPageH);
+    d = root_->LockDefaults();
+    EXPECT_EQ(d->pageRect.right - d->pageRect.left, kPageW);
+    root_->UnlockDefaults();
+    UCanvasRec canvas{};
+    ASSERT_TRUE(UINSTGETATTR(gClient, w->fInstance, uattr::Canvas, &canvas, sizeof canvas));
+    EXPECT_EQ(canvas.extentY, 2 * kPageH);
+}
+
 // ---- printing ----
 
 TEST_F(DrawingPrint, AChartOfThreeByTwoPagesPrintsSixPagesAcrossThenDownEachWithItsPart) {
