@@ -58,8 +58,8 @@ void PrintChartDrawing(OMChartWindow* window) {
     VPrinter* printer = root->GetPrinter();
     FailNIL(printer);
     const int16_t drawing = window->GetDwgIndex();
-    // Text being typed into a symbol is what gets printed.
-    window->PrepareWindForSavePrint();
+    // Text being typed into a symbol or a notecard is what gets printed.
+    root->PrepareDocForSavePrint();
     if (!printer->DoPrintDialog()) return;
     root->HandlePageSetup();
     const OMDwgRec* dwg = root->GetDwgPtr(drawing);
