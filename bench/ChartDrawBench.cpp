@@ -102,29 +102,4 @@ BENCHMARK(BM_CensusOfTenThousandSymbols)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    char home[] = "/tmp/veltrane-bench-XXXXXX";
-    if (mkdtemp(home)) setenv("VELTRANE_HOME", home, 1);
-    toolkit::testing::startQt(argc, argv);
-    InitToolkitModules();
-    gClient.module = toolkit::testing::moduleId();
-    idResFile = URESOPENMODULE(gClient, gClient.module, 1);
-    RegisterFrameworkProcs();
-    RegisterChartWindowProcs();
-    auto* app = new VApplication;
-    gApplication = app;
-    app->IApplication(nullptr, 2000);
-    UMSGSEND(gClient, app->fInstance, umsg::Show, 1, 1);
-    InitVLTColors();
-    InitBrushMgr();
-    InitSymbolManager();
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-    std::quick_exit(0);
-}
+int main(int argc, char** argv) { return benchchart::RunBenchmarks(argc, argv); }

@@ -3,7 +3,11 @@
 // in a chart window of 800 x 600.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 
 #include "document/ConnectionEnds.h"
 #include "document/OMDefaultRec.h"
@@ -15,8 +19,16 @@
 #include "editor/ConnectionPrimitives.h"
 #include "editor/LineRouter.h"
 #include "editor/OMChartWindow.h"
+#include "editor/SymbolManagerRegistry.h"
+#include "framework/Application.h"
 #include "framework/Globals.h"
+#include "framework/InstanceCallbacks.h"
+#include "framework/Startup.h"
+#include "imaging/BrushManager.h"
 #include "imaging/DocumentColours.h"
+#include "platform/toolkit/Messages.h"
+#include "platform/toolkit/Resources.h"
+#include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/Windows.h"
 
 namespace benchchart {
@@ -85,6 +97,36 @@ inline Chart& TheChart() {
     chart.window = root->GetChartWindowFor(kChart);
     UWNDUPDATE(gClient, chart.window->fInstance);
     return chart;
+}
+
+// Starts the program's framework on the offscreen platform, with its INI
+// files in a scratch folder, runs the benchmarks and ends without tearing
+// down the chart they share.
+inline int RunBenchmarks(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    char home[] = "/tmp/veltrane-bench-XXXXXX";
+    if (mkdtemp(home)) setenv("VELTRANE_HOME", home, 1);
+    toolkit::testing::startQt(argc, argv);
+    InitToolkitModules();
+    gClient.module = toolkit::testing::moduleId();
+    idResFile = URESOPENMODULE(gClient, gClient.module, 1);
+    RegisterFrameworkProcs();
+    RegisterChartWindowProcs();
+    auto* app = new VApplication;
+    gApplication = app;
+    app->IApplication(nullptr, 2000);
+    UMSGSEND(gClient, app->fInstance, umsg::Show, 1, 1);
+    InitVLTColors();
+    InitBrushMgr();
+    InitSymbolManager();
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    std::quick_exit(0);
 }
 
 }  // namespace benchchart
