@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 
+#include "tests/support/ChildProgramTest.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileText.h"
 #include "tests/support/GoldenImage.h"
@@ -19,26 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CommandLine : public ::testing::Test {
+class CommandLine : public ChildProgramTest {
 protected:
-    fs::path home;
-    void SetUp() override {
-        char pattern[] = "/tmp/veltrane-cmdline-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(home, ignored);
-    }
-    std::map<std::string, std::string> Settings() const {
-        return {{"QT_QPA_PLATFORM", "offscreen"},
-                {"VELTRANE_HOME", home.string()},
-                {"VELTRANE_TRANSCRIPT", (home / "transcript.txt").string()},
-                {"VELTRANE_EXIT_WHEN_IDLE", "1"},
-                {"VELTRANE_TIMEOUT", "60"},
-                {"XDG_RUNTIME_DIR", (home / "runtime").string()}};
-    }
     // Printing to a file, with no display at all.
     std::map<std::string, std::string> PrintSettings() const {
         auto settings = Settings();

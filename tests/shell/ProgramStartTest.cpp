@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "tests/support/ChildProgramTest.h"
 #include "tests/support/FileText.h"
 #include "tests/support/ProgramProcess.h"
 
@@ -43,26 +44,8 @@ const char* const kFirstRunIni =
     "PaletteTop=20\nPaletteLeft=20\nPaletteLockedTop=20\nPaletteLockedLeft=20\n"
     "MeasurementType=Virtual\n";
 
-class ProgramStart : public ::testing::Test {
+class ProgramStart : public ChildProgramTest {
 protected:
-    fs::path home;
-    void SetUp() override {
-        char pattern[] = "/tmp/veltrane-start-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        home = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(home, ignored);
-    }
-    std::map<std::string, std::string> Settings() const {
-        return {{"QT_QPA_PLATFORM", "offscreen"},
-                {"VELTRANE_HOME", home.string()},
-                {"VELTRANE_TRANSCRIPT", (home / "transcript.txt").string()},
-                {"VELTRANE_EXIT_WHEN_IDLE", "1"},
-                {"VELTRANE_TIMEOUT", "60"},
-                {"XDG_RUNTIME_DIR", (home / "runtime").string()}};
-    }
     std::string Ini() const { return readAll(home / "VLT.INI"); }
     std::string Transcript() const { return readAll(home / "transcript.txt"); }
 };
