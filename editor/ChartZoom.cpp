@@ -2,6 +2,7 @@
 // margins. Zoom and scroll are the canvas's: the toolkit maps the drawing's
 // coordinates onto the window, so nothing is scaled while it is drawn.
 #include <cmath>
+#include <cstdint>
 
 #include "document/OMDefaultRec.h"
 #include "document/OMDocument.h"
@@ -68,9 +69,15 @@ int32_t CalcReduceToFitPercent(const OMDwgRec* drawing, int32_t contentWidth, in
     // A drawing with no extent one way is fitted the other way alone, and
     // one with none at all is shown at full size.
     if (W == 0 && H == 0) return kScale100;
-    const double fw = W ? std::trunc(static_cast<double>(static_cast<uint32_t>(contentWidth)) / W * 65536.0) : 0;
-    const double fh = H ? std::trunc(static_cast<double>(static_cast<uint32_t>(contentHeight)) / H * 65536.0) : 0;
-    const auto w = static_cast<int32_t>(fw), h = static_cast<int32_t>(fh);
+    // A negative content size (a window sized to nothing) fits as none, and a
+    // factor past the 32-bit range stops at its end: neither may reach the
+    // conversion to a signed 32-bit scale unbounded.
+    const auto factor = [](int32_t content, uint32_t extent) -> int32_t {
+        if (extent == 0 || content <= 0) return 0;
+        const double f = std::trunc(static_cast<double>(content) / extent * 65536.0);
+        return f >= static_cast<double>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(f);
+    };
+    const int32_t w = factor(contentWidth, W), h = factor(contentHeight, H);
     if (W == 0) return h;
     if (H == 0) return w;
     return w < h ? w : h;

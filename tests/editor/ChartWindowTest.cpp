@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -147,6 +148,24 @@ TEST_F(ChartWindowTest, ReduceToFitScales) {
     EXPECT_EQ(CalcReduceToFitPercent(&d, 400, 300), static_cast<int32_t>(300.0 / 792 * 65536));
     d.drawingHeight = 0;
     EXPECT_EQ(CalcReduceToFitPercent(&d, 400, 300), 0x10000);  // nothing to fit: full size
+    // A negative content size fits as none; a factor past 32 bits stops at
+    // its end.
+    const struct {
+        int16_t width, height;
+        int32_t contentWidth, contentHeight, scale;
+    } edges[] = {
+        {576, 792, -5, 300, 0},
+        {576, 792, 400, -1, 0},
+        {576, 0, -32768, 300, 0},
+        {1, 0, 40000, 300, INT32_MAX},
+        {1, 792, 40000, 300, static_cast<int32_t>(300.0 / 792 * 65536)},
+    };
+    for (const auto& e : edges) {
+        d.drawingWidth = e.width;
+        d.drawingHeight = e.height;
+        EXPECT_EQ(CalcReduceToFitPercent(&d, e.contentWidth, e.contentHeight), e.scale)
+            << e.width << "x" << e.height << " in " << e.contentWidth << "x" << e.contentHeight;
+    }
     const struct { int16_t zoom; int32_t scale; } zooms[] = {
         {100, 0x10000}, {50, 0x8000}, {75, 0xC000}, {200, 0x20000}, {150, 0x10000}};
     for (const auto& z : zooms) EXPECT_EQ(ScaleForZoom(z.zoom), z.scale) << z.zoom;
