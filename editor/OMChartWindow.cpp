@@ -306,9 +306,11 @@ void OMChartWindow::StopDrawing(UId graf, void* infoPointer) {
     if (!graf || !info || !info->opened) return;
     info->opened = false;
     fPort->SetDC(info->graf, info->window);
-    imgSetPort(info->port);
     SetSymManDocRoot(info->root, info->drawing);
+    // Setting the frame focuses the window's port; the port that was current
+    // before is made current again only after it.
     fPort->SetPhysFrame(info->frame);
+    imgSetPort(info->port);
     fPort->ReleaseFont();
     VView::StopDrawing(graf, info);
     if (fDrawingDepth == 0) {

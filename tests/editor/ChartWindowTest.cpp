@@ -10,6 +10,7 @@
 #include "editor/OMModalChartWindow.h"
 #include "editor/OMModality.h"
 #include "framework/Command.h"
+#include "imaging/imgPortUCS.h"
 #include "platform/toolkit/Instances.h"
 #include "tests/editor/ChartWindowFixture.h"
 
@@ -63,6 +64,32 @@ TEST_F(ChartWindowTest, DrawsTheChartAt100And50PerCent) {
         EXPECT_MATCHES_GOLDEN(name, Picture(w));
         doc->CloseAndFree();
     }
+}
+
+TEST_F(ChartWindowTest, ADrawingPassLeavesThePortItFoundCurrent) {
+    OMDocument* doc = NewDocument();
+    OMChartWindow* w = Open(doc);
+    ASSERT_NE(w, nullptr);
+    imgPort* const saved = imgGetPort();
+    auto* other = new imgPortUCS;
+    other->IImgPortUCS(nullptr, 0, 0, 100, 100);
+    for (imgPort* before : {static_cast<imgPort*>(other), static_cast<imgPort*>(nullptr)}) {
+        imgSetPort(before);
+        VDrawInfo outer, inner;
+        const UId graf = w->StartDrawing(0, &outer);
+        ASSERT_NE(graf, 0u);
+        imgPort* windowPort = imgGetPort();
+        EXPECT_NE(windowPort, before);
+        // A pass inside another gives back the outer pass's port.
+        ASSERT_EQ(w->StartDrawing(0, &inner), graf);
+        w->StopDrawing(graf, &inner);
+        EXPECT_EQ(imgGetPort(), windowPort);
+        w->StopDrawing(graf, &outer);
+        EXPECT_EQ(imgGetPort(), before) << (before ? "another port" : "no port");
+    }
+    imgSetPort(saved);
+    other->Free();
+    doc->CloseAndFree();
 }
 
 TEST_F(ChartWindowTest, PaintsBeyondTheDrawingDarkOnlyWhereTheUpdateReaches) {
