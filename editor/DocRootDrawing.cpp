@@ -11,6 +11,7 @@
 #include "document/OMObjectRec.h"
 #include "document/OMShortRec.h"
 #include "document/RecordErrors.h"
+#include "document/ShapePredicates.h"
 #include "document/TConnectArray.h"
 #include "document/TDocRoot.h"
 #include "document/TDwgArray.h"
@@ -57,14 +58,19 @@ struct LineBlock {
 };
 
 // A line whose records are damaged is not drawn, and the pass says so once
-// (never from inside the message box it put up, which may repaint).
-void ReportDamagedLine(LineBlock& block) {
+// (never from inside the message box it put up, which may repaint). Nothing
+// of it is freed or repaired while the drawing walks its records.
+void ReportDamagedLine(bool& reported, const char* text) {
     static bool reporting = false;
-    if (*block.damageReported || reporting) return;
-    *block.damageReported = true;
+    if (reported || reporting) return;
+    reported = true;
     reporting = true;
-    UDLGMESSAGE(gClient, idApp, "A damaged connecting line was not drawn.", "Debug", 0);
+    UDLGMESSAGE(gClient, idApp, text, "Debug", 0);
     reporting = false;
+}
+
+void ReportDamagedLine(LineBlock& block) {
+    ReportDamagedLine(*block.damageReported, "A damaged connecting line was not drawn.");
 }
 
 // The route of a line is checked whole before a segment is drawn: every
@@ -181,7 +187,16 @@ void DrawOneObject(const OMObjectRec* obj, const drawingStruct& ds, bool marked)
     QDRect update;
     imgPreferredToImgRect(ds.updateRect, update);
     if (imgDoSect(manager->GetInvalBounds(obj), update)) {
-        manager->Draw(obj, false);
+        // A palette line whose vertices are damaged is passed over like a
+        // damaged connecting line; any other failure goes on.
+        bool damaged = false;
+        Protect([&] { manager->Draw(obj, false); },
+                [&](TryHandler& h) {
+                    if (gLastError != kBrokenChainError || obj->shape != kShapePaletteLine) return;
+                    h.propagate = false;
+                    damaged = true;
+                });
+        if (damaged) ReportDamagedLine(ds.damageReported, "A damaged line was not drawn.");
         // Paper and barrel shapes cover their lines where no region clips them.
         if ((obj->shape == kShapePaper || obj->shape == kShapeBarrel) && !imgHasRegions()) WalkLines(obj, ds, marked);
     }

@@ -4,8 +4,8 @@
 #include "document/OMDwgRec.h"
 #include "document/OMLineRec.h"
 #include "document/OMObjectRec.h"
+#include "document/RecordErrors.h"
 #include "document/TDocRoot.h"
-#include "document/TObjArray.h"
 #include "editor/LineEndClipping.h"
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/Failure.h"
@@ -54,13 +54,10 @@ void LineSymbolManager::Draw(const OMObjectRec* obj, bool shadowOnly) {
     FailNIL(drawing);
     const OMLineRec* first = FindVertex(drawing, obj->firstVertex);
     const OMLineRec* second = first ? FindVertex(drawing, first->next) : nullptr;
-    if (!first || !second) {
-        // A line without its two vertices cannot be drawn again either: it
-        // leaves the drawing, and the failure goes on to the caller.
-        FailNIL(drawing->objects);
-        drawing->objects->DeleteObject(obj->index);
-        FailNIL(nullptr);
-    }
+    // A line without its two vertices is damaged: nothing of it is drawn,
+    // and it stays as it is (a paint changes no document), so the drawing
+    // pass can pass it over and say so.
+    if (!first || !second) Failure(kBrokenChainError, 0);
     const QDPoint a = first->point, b = second->point;
     imgSetLineWidth(GetThickness(obj->lineAttr));
     imgSetForePat(obj->penPattern);

@@ -18,8 +18,8 @@ public:
     bool CanConnectAnywhere(const OMObjectRec* obj) override;
     // No number: 0, the buffer untouched.
     int16_t GetSymbolNumber(const OMObjectRec* obj, uint8_t* buffer) override;
-    // A line whose vertices cannot be found is removed from its drawing and
-    // the failure passed on.
+    // A line whose vertices cannot be found is not drawn and not changed:
+    // the damaged-record failure goes on to the caller.
     void Draw(const OMObjectRec* obj, bool shadowOnly) override;
     // Handle 0 around the first vertex, 1 around the second; nothing without
     // a document root.

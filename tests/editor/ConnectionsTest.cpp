@@ -296,4 +296,29 @@ TEST_F(Connections, ADamagedLineIsNotDrawnAndIsReportedOnceAPass) {
     doc->CloseAndFree();
 }
 
+TEST_F(Connections, DamagedPaletteLinesAreNotDrawnNorChangedAndAreReportedOnceAPass) {
+    SeamFiles seams;
+    const int16_t a = AddPaletteLine(root, QDPoint{40, 40}, QDPoint{40, 200}, false);
+    const int16_t b = AddPaletteLine(root, QDPoint{120, 40}, QDPoint{120, 200}, false);
+    OMChartWindow* w = Open(doc);
+    ASSERT_NE(w, nullptr);
+    const int32_t changes = doc->GetChangeCount();
+    TLineArray* vertices = Dwg(root)->vertices;
+    // Each line's second vertex freed under it.
+    for (int16_t line : {a, b}) vertices->DeleteLine(vertices->GetLinePtr(Obj(root, line)->firstVertex)->next);
+    UWNDINVALIDATERECT(gClient, w->fInstance, nullptr);
+    UWNDUPDATE(gClient, w->fInstance);
+    int reports = 0;
+    for (const auto& line : seams.lines())
+        if (line.size() >= 4 && line[0] == "msgbox" && line[2] == "Debug") ++reports;
+    EXPECT_EQ(reports, 1);
+    // A paint leaves the document as it was: nothing deleted, nothing to undo.
+    EXPECT_EQ(doc->GetChangeCount(), changes);
+    for (int16_t line : {a, b}) {
+        EXPECT_EQ(Obj(root, line)->free, 0) << line;
+        EXPECT_EQ(vertices->GetLinePtr(Obj(root, line)->firstVertex)->free, 0) << line;
+    }
+    doc->CloseAndFree();
+}
+
 }  // namespace

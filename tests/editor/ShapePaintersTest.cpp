@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/RecordErrors.h"
 #include "editor/EditingObject.h"
 #include "editor/GhostShapes.h"
 #include "tests/editor/SymbolFixture.h"
@@ -331,7 +332,7 @@ TEST_F(ShapePainters, PicturesAndUnknownShapesShowAPlaceholder) {
     EXPECT_EQ(FirstDifference(before, Capture()), "");
 }
 
-TEST_F(ShapePainters, APaletteLineIsDrawnAndOneWithoutItsVerticesLeavesTheDrawing) {
+TEST_F(ShapePainters, APaletteLineIsDrawnAndOneWithoutItsVerticesIsNeitherDrawnNorChanged) {
     OpenBitmap(200, 80);
     const int16_t line = AddLine(QDPoint{40, 10}, QDPoint{40, 150}, 2);
     Obj(line)->arrowAtLast = 1;
@@ -342,8 +343,13 @@ TEST_F(ShapePainters, APaletteLineIsDrawnAndOneWithoutItsVerticesLeavesTheDrawin
     EXPECT_EQ(image.at(152, 40), kWhitePixel) << "past the head's point";
 
     Chart()->vertices->DeleteLine(Vertex(Obj(line)->firstVertex)->next);
-    EXPECT_EQ(FailureOf([&] { Draw(line); }), -1);
-    EXPECT_NE(Obj(line)->free, 0) << "the broken line left the drawing";
+    const int16_t first = Obj(line)->firstVertex;
+    const PixelImage before = Capture();
+    EXPECT_EQ(FailureOf([&] { Draw(line); }), kBrokenChainError);
+    EXPECT_EQ(FirstDifference(before, Capture()), "");
+    EXPECT_EQ(Obj(line)->free, 0) << "a paint took the line out of the drawing";
+    EXPECT_EQ(Obj(line)->firstVertex, first);
+    EXPECT_EQ(Vertex(first)->free, 0);
 }
 
 TEST_F(ShapePainters, TheCaptionBeingEditedIsFramed) {
