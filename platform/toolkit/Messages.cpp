@@ -68,7 +68,9 @@ constexpr int32_t kNativeDialogRun = 8192;
 struct MsgState {
     std::deque<Queued> queue;
     std::deque<DrawSlot> pendingDraws;
-    std::vector<Delivery> deliveries;  // by level
+    // By level. A deque, so that growing it for a nested run never moves the
+    // outer levels' deliveries: a draw message's record points into its own.
+    std::deque<Delivery> deliveries;
     int level = 0;
     uint32_t manualClock = 0;
     int32_t timerPeriod = 0;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/TestSeams.h"
 #include "tests/platform/InstanceFixture.h"
 #include "tests/support/SeamFiles.h"
@@ -373,6 +376,43 @@ TEST_F(Messages, ARunWhoseWindowIsDestroyedEnds) {
     UMSGPOST(c, dialog, umsg::Close, 0, 0);  // the default destroys it
     EXPECT_EQ(UWNDEXEC(c, dialog, app, 0, 2), 0);
     made.pop_back();
+}
+
+TEST_F(Messages, ADrawRecordOutlivesTheNestedRunsItsFilterStarts) {
+    // Deeper than any other loop nests, so that the levels' storage grows
+    // while outer draws are still being handled.
+    constexpr int kDepth = 24;
+    UId w = MakeWindow(app, {0, 0, 100, 100});
+    std::vector<UId> dialogs;
+    for (int i = 0; i < kDepth; ++i) dialogs.push_back(MakeWindow(0, {0, 0, 80, 60}, 0x2004));
+    Drain();
+    int deepest = 0, intact = 0;
+    // The draw of window k (w, then each dialog) runs the next dialog modally,
+    // whose draw does the same; after the inner run its own record is read again.
+    onMessage = [&](UMsg* msg) -> int32_t {
+        if (msg->type != umsg::Draw) return 1;
+        const auto found = std::find(dialogs.begin(), dialogs.end(), msg->inst);
+        if (found == dialogs.end() && msg->inst != w) return 1;
+        const int k = found == dialogs.end() ? 0 : static_cast<int>(found - dialogs.begin()) + 1;
+        deepest = std::max(deepest, k);
+        const UDrawRec before = *reinterpret_cast<const UDrawRec*>(msg->p2);
+        if (k < kDepth) {
+            UWNDINVALIDATERECT(c, dialogs[k], nullptr);
+            UWNDEXEC(c, dialogs[k], app, 0, 2);
+        }
+        const auto* rec = reinterpret_cast<const UDrawRec*>(msg->p2);
+        if (rec->flags == before.flags && rec->rect.left == before.rect.left && rec->rect.top == before.rect.top &&
+            rec->rect.right == before.rect.right && rec->rect.bottom == before.rect.bottom)
+            ++intact;
+        EXPECT_TRUE(UGRAFDRAWRECT(c, static_cast<UId>(msg->p1), &rec->rect, uverb::Frame)) << k;
+        if (k > 0) UWNDEXECEND(c, dialogs[k - 1], 0);
+        return 1;
+    };
+    UWNDINVALIDATERECT(c, w, nullptr);
+    Drain();
+    onMessage = nullptr;
+    EXPECT_EQ(deepest, kDepth);
+    EXPECT_EQ(intact, kDepth + 1);
 }
 
 }  // namespace
