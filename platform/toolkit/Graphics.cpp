@@ -789,9 +789,11 @@ bool UGRAFOFFSETPOLY(Client& c, UId polygon, int32_t dx, int32_t dy) {
     if (!toolkit::beginGrafCall(c, "UGRAFOFFSETPOLY")) return false;
     auto* poly = toolkit::requireGrafObject<toolkit::PolygonObject>(c, polygon);
     if (!poly) return false;
+    // Computed wide: a point pushed past the 16-bit range stops at its end
+    // instead of wrapping round to the other side.
     for (UPoint& p : poly->points) {
-        p.x = static_cast<int16_t>(p.x + dx);
-        p.y = static_cast<int16_t>(p.y + dy);
+        p.x = toolkit::clamp16(static_cast<int64_t>(p.x) + dx);
+        p.y = toolkit::clamp16(static_cast<int64_t>(p.y) + dy);
     }
     return true;
 }

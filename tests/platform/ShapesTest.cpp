@@ -304,4 +304,24 @@ TEST_F(Shapes, OriginsAndConversionsKeepTheirWidth) {
     EXPECT_EQ(p.y, 3);
 }
 
+TEST_F(Shapes, APolygonMovedPastThe16BitRangeStopsAtItsEnd) {
+    // Device x = logical x - 32600: the polygon's band shows from device 0.
+    ASSERT_TRUE(UGRAFSETORIGIN(c, graf, 32600, 0));
+    UPoint points[] = {{32600, 10}, {32700, 10}, {32700, 50}, {32600, 50}};
+    const UId poly = UGRAFCREATEPOLY(c, points, 4, 0, 1);
+    ASSERT_NE(poly, 0u);
+    ASSERT_TRUE(UGRAFOFFSETPOLY(c, poly, 100, 0));
+    Fill(ugrafmode::Copy, kBlack);
+    ASSERT_TRUE(UGRAFDRAWPOLY(c, graf, poly, uverb::Paint));
+    UGRAFRELEASE(c, poly);
+    const std::vector<uint32_t> p = Pixels();
+    const auto at = [&](int x, int y) { return p[static_cast<size_t>(y * width + x)]; };
+    // From 32,700 to the last x a point can name, not wrapped round to the
+    // far left.
+    EXPECT_EQ(at(130, 30), 0xFF000000u);
+    EXPECT_EQ(at(165, 30), 0xFF000000u);
+    EXPECT_EQ(at(50, 30), 0xFFFFFFFFu);
+    EXPECT_EQ(at(200, 30), 0xFFFFFFFFu);
+}
+
 }  // namespace
