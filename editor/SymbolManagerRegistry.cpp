@@ -44,9 +44,11 @@ SymbolManager* AllManagers(int i) {
 }
 constexpr int kManagerCount = 7;
 
+// A manager already made (by an earlier start-up) is kept: making it again
+// would lose the first, and whatever still holds it.
 template <class T>
 bool Make(T*& global) {
-    global = new (std::nothrow) T;
+    if (!global) global = new (std::nothrow) T;
     return global != nullptr;
 }
 

@@ -37,7 +37,8 @@ extern SymbolManager* gShapeManagerTable[kShapeTableSize];
 
 // Makes and initialises the seven managers and fills the table; false when one
 // could not be made (those made stay until DestroySymbolManager, the table
-// stays empty).
+// stays empty). Called again, it keeps the managers already made and makes
+// only those missing.
 bool InitSymbolManager();
 // Frees the managers and empties the table.
 void DestroySymbolManager();

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "document/LineAttributes.h"
 #include "document/OMShortRec.h"
 #include "document/TShortArray.h"
@@ -14,6 +17,7 @@
 #include "editor/PolygonalSymbolManager.h"
 #include "editor/RegularSymbolManager.h"
 #include "editor/TextSymbolManager.h"
+#include "framework/Object.h"
 #include "tests/editor/SymbolFixture.h"
 
 namespace {
@@ -42,6 +46,26 @@ TEST_F(Registry, EveryShapeGoesToItsManager) {
     EXPECT_EQ(static_cast<SymbolManager*>(gPICTSymbolManager)->GetDocRoot(), root);
     for (int16_t shape = -1; shape < 130; ++shape)
         EXPECT_NE(LookupSymManager(shape), static_cast<SymbolManager*>(gPICTSymbolManager)) << shape;
+}
+
+TEST_F(Registry, StartingUpAgainKeepsTheManagersMadeAndMakesOnlyTheMissing) {
+    SymbolManager* const first[] = {gSymbolManager,          gLineSymbolManager,      gPICTSymbolManager,
+                                    gRegularSymbolManager,   gPolygonalSymbolManager, gComplexSymbolManager,
+                                    gTextSymbolManager};
+    const auto current = [] {
+        return std::vector<SymbolManager*>{gSymbolManager,          gLineSymbolManager,      gPICTSymbolManager,
+                                           gRegularSymbolManager,   gPolygonalSymbolManager, gComplexSymbolManager,
+                                           gTextSymbolManager};
+    };
+    ASSERT_TRUE(InitSymbolManager());
+    EXPECT_EQ(current(), std::vector<SymbolManager*>(std::begin(first), std::end(first)));
+    EXPECT_EQ(LookupSymManager(int16_t{3}), first[1]);
+    // One manager gone: only it is made again.
+    ForgetObject(&gTextSymbolManager);
+    ASSERT_TRUE(InitSymbolManager());
+    ASSERT_NE(gTextSymbolManager, nullptr);
+    EXPECT_EQ(LookupSymManager(int16_t{2}), static_cast<SymbolManager*>(gTextSymbolManager));
+    EXPECT_EQ(LookupSymManager(int16_t{4}), first[3]);
 }
 
 TEST_F(Registry, ARecreatedRegistryServesFromItsNewManagers) {
