@@ -351,8 +351,9 @@ bool copyFile(Client& c, const std::string& from, const std::string& to) {
         return false;
     }
     struct stat st {};
-    fs().fstat(in, &st);
-    int out = fs().open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // The copy is readable by no one the file itself keeps out.
+    mode_t mode = fs().fstat(in, &st) == 0 ? (st.st_mode & 0666) : 0600;
+    int out = fs().open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (out < 0) {
         int error = errno;
         closeDescriptor(in, st.st_dev, st.st_ino);

@@ -180,7 +180,7 @@ protected:
     std::vector<OMDocument*> documents_;
 };
 
-TEST_F(SafeSave, ANewFileIsWrittenInPlaceWithNoTemporaryFileAndNoBackup) {
+TEST_F(SafeSave, ANewFileLeavesNoTemporaryFileAndHasNoBackup) {
     OMDocument* d = Document("chart.vlt");
     Change(d);
     ASSERT_TRUE(DoNewWriteDocument(d, false, true, 304));
@@ -437,8 +437,9 @@ TEST_F(SafeSave, AFileMadeUnderTheNewNameWhileSavingIsNeverReplaced) {
     seams_.script("msgbox no title=File Saving Error\n");
     NamedSave save(d, false, folderId_, {"copy.vlt"});
     EXPECT_FALSE(save.Run(true));
-    EXPECT_EQ(Contents("copy.vlt"), "another program's work");
+    EXPECT_TRUE(Contents("copy.vlt") == "another program's work") << "the other program's file was written over";
     EXPECT_EQ(Files(), (std::set<std::string>{"copy.vlt"}));
+    ASSERT_FALSE(Boxes().empty());
     EXPECT_EQ(Boxes().back().second,
               "Failed at all attempts to save this document.  Would you like to try and save under a different name?");
     EXPECT_EQ(d->GetChangeCount(), 1);

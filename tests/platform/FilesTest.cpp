@@ -425,10 +425,12 @@ public:
 
 TEST_F(ToolkitFiles, WhereLinksAreRefusedALinkIsACopy) {
     writeAll(root_ / "doc", "contents");
+    fs::permissions(root_ / "doc", fs::perms(0600));
     NoLinksFileSystem noLinks;
     toolkit::testing::setFileSystem(&noLinks);
     EXPECT_TRUE(UFILELINK(c_, 0, path("doc").c_str(), path("copy").c_str()));
     EXPECT_EQ(readAll(root_ / "copy"), "contents");
+    EXPECT_EQ(fs::status(root_ / "copy").permissions(), fs::perms(0600));
     EXPECT_FALSE(UFILESAMEFILE(c_, 0, path("doc").c_str(), 0, path("copy").c_str()));
     EXPECT_FALSE(UFILELINK(c_, 0, path("doc").c_str(), path("copy").c_str()));
     EXPECT_EQ(c_.code, ustatus::kFileExists);
