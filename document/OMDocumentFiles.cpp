@@ -25,6 +25,7 @@ constexpr int32_t kCmdSave = 304;
 constexpr int32_t kStyleOkCancel = 1;
 constexpr int32_t kStyleAbortRetryIgnore = 0x32;  // exclamation icon
 constexpr int32_t kStyleYesNoCancel = 0x33;       // exclamation icon
+constexpr int32_t kStyleWarning = 0x30;           // OK, exclamation icon
 constexpr uint32_t kMovable = 1;
 
 [[noreturn]] void GiveUp() { Failure(kErrCancelled, kMsgCancelled); }
@@ -60,6 +61,18 @@ void OMDocument::ReadDocument(bool) {
     bool opened = false;
     ProtectAndPass(
         [&] {
+            // A pipe or a device would keep the program waiting at the
+            // first open, and holds no document anyway.
+            Client c;
+            UFileAttrs kind;
+            if (UFILEGETATTRS(c, spec->GetPathid(), spec->GetPathName(), &kind, 0) &&
+                (kind.flags & ufile::kFlagSpecial)) {
+                UDLGMESSAGE(gClient, idApp,
+                            "This is not a file on the disk but a device or a pipe.  It can not be opened as a "
+                            "document.",
+                            "File Open Error", kStyleWarning);
+                GiveUp();
+            }
             fValue = static_cast<int32_t>(file->GetModTime());
             fFlag1 = 0;
             int16_t readOnly = 0;  // no messages

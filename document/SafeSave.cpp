@@ -1,23 +1,28 @@
 // Saving a document safely.
 //
-// The sequence, for a document file that exists:
-//   1. the new version is written to a temporary file created for it alone
-//      in the document's folder ("XANDRIL.TLV" when that name is free and is
-//      not the document's own, else a unique name beside it); the write and
-//      the close that flushes it to disk are checked;
-//   2. with a backup kept, a second name is linked to the old file (a copy
-//      where links are refused): the old file itself is never removed;
-//   3. the temporary file replaces the document file in one atomic rename,
-//      which also flushes the folder;
-//   4. the link made in 2 becomes the ".BAK", replacing an older backup;
-//   5. only then is the document saved.
-// A failure before 3 takes away the temporary files and nothing else: the
-// document file and its backup are as they were. A document file that does
-// not exist yet is created for the save alone and written in place.
+// The sequence, for every save:
+//   1. the file saved is the document's own, or the one its name leads to
+//      when that is a symbolic link: the link stays and still leads there;
+//   2. the new version is written to a temporary file created for it alone
+//      in that file's folder ("XANDRIL.TLV" when that name is free and is not
+//      the file's own, else a unique name beside it); the write and the close
+//      that flushes it to disk are checked;
+//   3. for a file that exists, the new version takes its mode bits (and its
+//      owner as far as we may), and with a backup kept a second name is
+//      linked to the old file (a copy where links are refused): the old file
+//      itself is never removed;
+//   4. the temporary file takes the file's name in one step that also
+//      flushes the folder: a rename over the old file, or, for a name that
+//      was free, a rename that never replaces a file made there meanwhile;
+//   5. the link made in 3 becomes the ".BAK", replacing an older backup;
+//   6. only then is the document saved.
+// A failure before 4 takes away the temporary files and nothing else: the
+// file and its backup are as they were, and a new name is never taken.
 //
 // The questions a save asks stay as they always were, except that none of
 // them leads to writing over the document file: where one offered that, it
-// now leads to saving under another name.
+// now leads to saving under another name. A name that is a folder, a pipe or
+// a device is refused with its own question before anything is written.
 
 #include "document/SafeSave.h"
 
@@ -71,15 +76,16 @@ int Ask(const char* text, const char* title, int32_t style) {
 void Tell(const char* text) { Ask(text, "File Save Error", kStyleWarning); }
 
 // A new, empty file beside the named one, created for the caller alone;
-// false when none can be had.
-bool CreateTempBeside(UId path, const char* name, std::string* tempName) {
+// false when none can be had. One that is to replace an existing file is
+// readable by its owner alone until it takes that file's mode bits.
+bool CreateTempBeside(UId path, const char* name, bool replacing, std::string* tempName) {
     Client c;
     const std::string folder = FolderPart(name);
     // A file of that name that is already there belongs to someone else,
     // even when it is the document itself.
     if (strcasecmp(LastPart(name), kTempSaveName) != 0) {
         const std::string fixed = folder + kTempSaveName;
-        if (UFILECREATE(c, path, fixed.c_str(), 0, 511)) {
+        if (UFILECREATE(c, path, fixed.c_str(), 0, replacing ? 0600 : 0777)) {
             *tempName = fixed;
             return true;
         }
@@ -117,6 +123,23 @@ void DeleteQuietly(UId path, const std::string& name) {
     if (name.empty()) return;
     Client c;
     UFILEDELETE(c, path, name.c_str());
+}
+
+// A file spec for the file a save writes: the target itself, or the file its
+// name leads to when it is a symbolic link. Null when that cannot be had.
+VFileSpec* RealFileOf(VFileSpec* target) {
+    Client c;
+    char real[ufile::kMaxPath + 1];
+    const uint32_t length = UFILELINKTARGET(c, target->GetPathid(), target->GetPathName(), real, sizeof real);
+    if (c.code != 0) return nullptr;
+    if (length == 0) return DuplicateVFileSpec(target);
+    char* slash = std::strrchr(real, '/');
+    if (!slash) return nullptr;
+    const std::string name = slash + 1;
+    slash[1] = 0;
+    UId folder = UFILEMAKEPATH(c, real);
+    if (!folder) return nullptr;
+    return new VFileSpec(folder, name.c_str());
 }
 
 }  // namespace
@@ -180,6 +203,22 @@ bool CheckForWriteAccess(VFileSpec* spec) {
     return true;
 }
 
+bool CheckForFileKind(VFileSpec* spec) {
+    if (!spec) return false;
+    Client c;
+    UFileAttrs attrs;
+    if (!UFILEGETATTRS(c, spec->GetPathid(), spec->GetPathName(), &attrs, 0)) return false;
+    const char* text = nullptr;
+    if (attrs.flags & ufile::kFlagFolder)
+        text = "The name you have chosen is a folder.  Do you wish to save under a different filename?";
+    else if (attrs.flags & ufile::kFlagSpecial)
+        text = "The name you have chosen is a device or a pipe, not a file.  Do you wish to save under a "
+               "different filename?";
+    if (!text) return false;
+    if (Ask(text, "File Saving Error", kStyleYesNo) != uanswer::Yes) QuitSaving(kMsgCancelled);
+    return true;
+}
+
 VFileSpec* DuplicateVFileSpec(VFileSpec* spec) {
     if (!spec) return nullptr;
     UId path = spec->GetPathid();
@@ -208,7 +247,10 @@ bool DoNewWriteDocument(OMDocument* document, bool askForName, bool makeBackup, 
 
 VSafeSave::VSafeSave(OMDocument* document, bool makeBackup) : document_(document), makeBackup_(makeBackup) {}
 
-VSafeSave::~VSafeSave() { Forget(target_); }
+VSafeSave::~VSafeSave() {
+    Forget(place_);
+    Forget(target_);
+}
 
 void VSafeSave::Forget(VFile*& file) {
     if (VFile* f = file) {
@@ -270,6 +312,7 @@ bool VSafeSave::Run(bool ask) {
                 }
             }
             backupAnswer_ = CheckForBackup(target_, &ask);
+            if (!ask && target_) ask = CheckForFileKind(target_);
             if (!ask && target_) ask = CheckForWriteAccess(target_);
 
             for (;;) {
@@ -277,6 +320,7 @@ bool VSafeSave::Run(bool ask) {
                     ask = false;
                     if (!AskForName(&target_)) QuitSaving(kMsgCancelled);
                     backupAnswer_ = CheckForBackup(target_, &ask);
+                    if (!ask) ask = CheckForFileKind(target_);
                     if (!ask) ask = CheckForWriteAccess(target_);
                 }
                 // Nothing to save under: a name must be asked for.
@@ -338,22 +382,17 @@ bool VSafeSave::Run(bool ask) {
 }
 
 VSafeSave::Outcome VSafeSave::Attempt(bool* replacing) {
+    *replacing = false;
+    Forget(place_);
+    place_ = RealFileOf(target_);
+    if (!place_) return Outcome::WriteFailed;
     Client c;
-    const UId path = target_->GetPathid();
-    const std::string name = target_->GetPathName();
+    const UId path = place_->GetPathid();
+    const std::string name = place_->GetPathName();
     *replacing = UFILEEXISTS(c, path, name.c_str()) == 1;
     if (c.code != 0) return Outcome::WriteFailed;
     std::string tempName;
-    if (!*replacing) {
-        // A new document file, created here for this save alone.
-        if (UFILECREATE(c, path, name.c_str(), 0, 511))
-            tempName = name;
-        else if (c.code == ustatus::kFileExists)
-            *replacing = true;  // made by someone else meanwhile
-        else
-            return Outcome::WriteFailed;
-    }
-    if (*replacing && !CreateTempBeside(path, name.c_str(), &tempName)) return Outcome::WriteFailed;
+    if (!CreateTempBeside(path, name.c_str(), *replacing, &tempName)) return Outcome::WriteFailed;
 
     UId filePath = path ? UFILEUSEPATH(c, path) : 0;
     auto* file = new VFile(new VFileSpec(filePath, tempName.c_str()));
@@ -365,19 +404,23 @@ VSafeSave::Outcome VSafeSave::Attempt(bool* replacing) {
                        Forget(file);
                        DeleteQuietly(path, tempName);
                    });
+    stream_->NewFile(static_cast<VFile*>(nullptr));
+    Forget(file);
     if (!written) {
-        stream_->NewFile(static_cast<VFile*>(nullptr));
-        Forget(file);
         DeleteQuietly(path, tempName);
         return Outcome::WriteFailed;
     }
-    // Written in place: the stream keeps the file it wrote.
-    if (!*replacing) return Outcome::Saved;
-
-    stream_->NewFile(static_cast<VFile*>(nullptr));
-    Forget(file);
-    Outcome outcome = PutInPlace(tempName.c_str());
+    Outcome outcome = Outcome::Saved;
+    if (*replacing) {
+        outcome = PutInPlace(tempName.c_str());
+    } else if (!UFILERENAMENEW(c, path, tempName.c_str(), name.c_str())) {
+        // Most likely someone made a file of that name meanwhile: it is
+        // theirs, and it stays.
+        DeleteQuietly(path, tempName);
+        outcome = Outcome::WriteFailed;
+    }
     if (outcome == Outcome::Saved) {
+        // The document stands for the name it was saved under, link or not.
         auto* documentFile = new VFile(DuplicateVFileSpec(target_));
         documentFile->FreeSpecOnDestroy(true);
         stream_->NewFile(documentFile);
@@ -415,11 +458,16 @@ bool VSafeSave::WriteInto(VFile* file) {
 
 VSafeSave::Outcome VSafeSave::PutInPlace(const char* tempName) {
     Client c;
-    const UId path = target_->GetPathid();
-    const char* name = target_->GetPathName();
+    const UId path = place_->GetPathid();
+    const char* name = place_->GetPathName();
+    // Who may read the document stays as it was.
+    if (!UFILECOPYACCESS(c, path, name, tempName)) {
+        DeleteQuietly(path, tempName);
+        return Outcome::WriteFailed;
+    }
     char backupName[VFileSpec::kMaxName + 1];
     const bool backup =
-        backupAnswer_ == 0 && makeBackup_ && GetBackupFileName(target_, backupName, sizeof backupName);
+        backupAnswer_ == 0 && makeBackup_ && GetBackupFileName(place_, backupName, sizeof backupName);
     std::string aside;
     if (backup && !LinkAside(path, name, std::string(backupName) + ".", &aside)) {
         Tell("Unable to create backup file.");

@@ -1,7 +1,8 @@
 // Saving a document so that it can never be lost: the new version is written
-// to a temporary file of its own beside the document, checked and flushed to
-// disk, and only then takes the document's name in one atomic rename, the
-// old version becoming the backup when the document keeps one. Until that
+// to a temporary file of its own beside the document (where a symbolic link
+// leads, for a link), checked and flushed to disk, and only then takes the
+// document's name in one atomic rename, the old version becoming the backup
+// when the document keeps one. Until that
 // rename the document file and its backup are as they were; on any failure
 // only the temporary files go, the failure is shown, and the document stays
 // changed.
@@ -50,8 +51,9 @@ private:
     // Writes the document into the stream's file; false when anything of it
     // failed, the file then being incomplete.
     bool WriteInto(VFile* file);
-    // The written temporary file takes the target's name, the old file
-    // becoming the backup first when one is kept.
+    // The written temporary file takes the place of the existing file,
+    // with its mode bits, the old file becoming the backup first when one
+    // is kept.
     Outcome PutInPlace(const char* tempName);
     void Forget(VFile*& file);
     void Forget(VFileSpec*& spec);
@@ -60,6 +62,7 @@ private:
     bool makeBackup_;
     VFileStream* stream_ = nullptr;
     VFileSpec* target_ = nullptr;  // owned
+    VFileSpec* place_ = nullptr;   // owned: the file the attempt writes, where a link leads
     int16_t backupAnswer_ = 0;     // CheckForBackup's answer for the target
 };
 
@@ -76,6 +79,9 @@ bool GetBackupFileName(VFileSpec* spec, char* name, int32_t size);
 // Yes answers 2 (no backup is made of it), No sets the ask flag and answers
 // 1, Cancel quits saving.
 int16_t CheckForBackup(VFileSpec* spec, bool* ask);
+// False when the name is a file or nothing; for a folder, a pipe or a device
+// asks whether to save under another name: Yes answers true, No quits saving.
+bool CheckForFileKind(VFileSpec* spec);
 // False when the file does not exist or can be written; otherwise asks
 // whether to save under another name: Yes answers true, No quits saving.
 bool CheckForWriteAccess(VFileSpec* spec);

@@ -335,6 +335,9 @@ void* TObjArray::PrepareToWriteItem(int16_t index, void* record, tyWritingStruct
         GetObjectPtr(index)->dataSize = size;
     }
     auto* copy = rec(OmbrelArray::PrepareToWriteItem(index, GetObjectPtr(index), writing));
+    // Palette lines and the special shapes carry no data: a size stored for
+    // them would send a reader past bytes that are not there.
+    if (copy->shape == kShapePaletteLine || IsSpecial(copy->shape)) copy->dataSize = 0;
     OMDwgRec* d = writing->GetCurrDrawing();
     FailNullPtr(d, RW_Error_NoReadIndexInfo, 0);
     TDwgArray* drawings = writing->root->drawings;

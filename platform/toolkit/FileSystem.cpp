@@ -60,6 +60,10 @@ int FileSystem::stat(const char* path, struct stat* st) { return ::stat(path, st
 
 int FileSystem::rename(const char* from, const char* to) { return ::rename(from, to); }
 
+int FileSystem::renameNoReplace(const char* from, const char* to) {
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
 int FileSystem::link(const char* existing, const char* created) {
     return ::link(existing, created);
 }
@@ -69,6 +73,23 @@ int FileSystem::unlink(const char* path) { return ::unlink(path); }
 int FileSystem::mkdir(const char* path, mode_t mode) { return ::mkdir(path, mode); }
 
 int FileSystem::chmod(const char* path, mode_t mode) { return ::chmod(path, mode); }
+
+int FileSystem::chown(const char* path, uid_t owner, gid_t group) { return ::chown(path, owner, group); }
+
+int FileSystem::lstat(const char* path, struct stat* st) { return ::lstat(path, st); }
+
+int FileSystem::readLink(const char* path, std::string& out) {
+    // A link's contents can be as long as a path; one byte more shows it was cut.
+    std::string buffer(PATH_MAX + 1, '\0');
+    ssize_t n = ::readlink(path, buffer.data(), buffer.size());
+    if (n < 0) return -1;
+    if (static_cast<size_t>(n) == buffer.size()) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    out.assign(buffer.data(), static_cast<size_t>(n));
+    return 0;
+}
 
 int FileSystem::setModTime(const char* path, int64_t nanoseconds) {
     struct timespec times[2];

@@ -27,10 +27,18 @@ public:
     virtual int fstat(int fd, struct stat* st);
     virtual int stat(const char* path, struct stat* st);
     virtual int rename(const char* from, const char* to);
+    // A rename that fails with EEXIST rather than replace what is at the new
+    // name; EINVAL (or ENOSYS) where the file system cannot do it.
+    virtual int renameNoReplace(const char* from, const char* to);
     virtual int link(const char* existing, const char* created);
     virtual int unlink(const char* path);
     virtual int mkdir(const char* path, mode_t mode);
     virtual int chmod(const char* path, mode_t mode);
+    virtual int chown(const char* path, uid_t owner, gid_t group);
+    // The name itself, not what a symbolic link of that name points at.
+    virtual int lstat(const char* path, struct stat* st);
+    // What the symbolic link holds.
+    virtual int readLink(const char* path, std::string& out);
     // Sets the modification time (nanoseconds since 1970), leaving the access time.
     virtual int setModTime(const char* path, int64_t nanoseconds);
     // A whole-file record lock without waiting: F_RDLCK, F_WRLCK or F_UNLCK.

@@ -351,8 +351,9 @@ bool copyFile(Client& c, const std::string& from, const std::string& to) {
         return false;
     }
     struct stat st {};
-    fs().fstat(in, &st);
-    int out = fs().open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // The copy is readable by no one the file itself keeps out.
+    mode_t mode = fs().fstat(in, &st) == 0 ? (st.st_mode & 0666) : 0600;
+    int out = fs().open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (out < 0) {
         int error = errno;
         closeDescriptor(in, st.st_dev, st.st_ino);
@@ -525,6 +526,7 @@ bool UFILEGETATTRS(Client& c, UId path, const char* name, UFileAttrs* attrs, uin
     if (!statForAttrs(c, "UFILEGETATTRS", path, name, attrs, full, st)) return false;
     attrs->flags = 0;
     if (S_ISDIR(st.st_mode)) attrs->flags |= ufile::kFlagFolder;
+    if (!S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode)) attrs->flags |= ufile::kFlagSpecial;
     if ((st.st_mode & 0222) == 0) attrs->flags |= ufile::kFlagReadOnly;
     attrs->device = st.st_dev;
     attrs->inode = st.st_ino;
@@ -723,6 +725,120 @@ bool UFILELINK(Client& c, UId path, const char* existingName, const char* newNam
         failErrno(c, errno);
         return false;
     }
+}
+
+// ---- safe saving ----
+
+bool UFILERENAMENEW(Client& c, UId path, const char* oldName, const char* newName) {
+    if (!begin(c, "UFILERENAMENEW")) return false;
+    std::string from, to;
+    if (!resolve(c, path, oldName, true, from) || !resolve(c, path, newName, true, to))
+        return false;
+    std::string folder = parentOf(from);
+    if (folder != parentOf(to)) {
+        fail(c, ustatus::kFileBadPath, EXDEV);
+        return false;
+    }
+    auto failed = [&](int error) {
+        if (error == EEXIST)
+            fail(c, ustatus::kFileExists, EEXIST);
+        else
+            failErrno(c, error);
+        return false;
+    };
+    if (fs().renameNoReplace(from.c_str(), to.c_str()) != 0) {
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return failed(errno);
+        if (fs().link(from.c_str(), to.c_str()) == 0) {
+            // The file now has both names; the old one is let go.
+            fs().unlink(from.c_str());
+        } else {
+            if (errno != EPERM && errno != EMLINK && errno != ENOTSUP && errno != ENOSYS) return failed(errno);
+            int fd = fs().open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) return failed(errno);
+            fs().close(fd);
+            if (fs().rename(from.c_str(), to.c_str()) != 0) {
+                int error = errno;
+                fs().unlink(to.c_str());
+                return failed(error);
+            }
+        }
+    }
+    // The new name must survive a crash.
+    syncFolder(folder);
+    return true;
+}
+
+uint32_t UFILELINKTARGET(Client& c, UId path, const char* name, char* buffer, uint32_t size) {
+    if (!begin(c, "UFILELINKTARGET")) return 0;
+    std::string full;
+    if (!resolve(c, path, name, false, full)) return 0;
+    // As many links in a row as the system itself follows.
+    constexpr int kMostLinks = 40;
+    bool followed = false;
+    for (int hop = 0;; ++hop) {
+        struct stat st {};
+        if (fs().lstat(full.c_str(), &st) != 0) {
+            if (errno == ENOENT) break;  // a link to nothing: it leads there all the same
+            failErrno(c, errno);
+            return 0;
+        }
+        if (!S_ISLNK(st.st_mode)) break;
+        if (hop == kMostLinks) {
+            failErrno(c, ELOOP);
+            return 0;
+        }
+        std::string target;
+        if (fs().readLink(full.c_str(), target) != 0) {
+            failErrno(c, errno);
+            return 0;
+        }
+        if (target.empty()) {
+            fail(c, ustatus::kFileBadPath, ENOENT);
+            return 0;
+        }
+        // A relative link is read from the folder the link is in.
+        full = target[0] == '/' ? target : withSlash(parentOf(full)) + target;
+        followed = true;
+    }
+    if (!followed) return 0;
+    auto slash = full.rfind('/');
+    std::string last = full.substr(slash + 1);
+    if (last.empty() || last == "." || last == "..") {
+        fail(c, ustatus::kFileBadPath, EISDIR);
+        return 0;
+    }
+    std::string absolute = withSlash(absoluteOf(full.substr(0, slash == 0 ? 1 : slash))) + last;
+    if (absolute.size() > ufile::kMaxPath || last.size() > ufile::kMaxName) {
+        fail(c, ustatus::kFileNameTooLong, ENAMETOOLONG);
+        return 0;
+    }
+    if (buffer) {
+        if (absolute.size() + 1 > size) {
+            fail(c, ustatus::kFileNameTooLong, ENAMETOOLONG);
+            return 0;
+        }
+        std::memcpy(buffer, absolute.c_str(), absolute.size() + 1);
+    }
+    return static_cast<uint32_t>(absolute.size());
+}
+
+bool UFILECOPYACCESS(Client& c, UId path, const char* fromName, const char* toName) {
+    if (!begin(c, "UFILECOPYACCESS")) return false;
+    std::string from, to;
+    if (!resolve(c, path, fromName, false, from) || !resolve(c, path, toName, false, to)) return false;
+    struct stat st {};
+    if (fs().stat(from.c_str(), &st) != 0) {
+        failErrno(c, errno);
+        return false;
+    }
+    // The owner first: a change of owner may clear the set-id bits.
+    if (fs().chown(to.c_str(), st.st_uid, st.st_gid) != 0 && errno == EPERM)
+        fs().chown(to.c_str(), static_cast<uid_t>(-1), st.st_gid);
+    if (fs().chmod(to.c_str(), st.st_mode & 07777) != 0) {
+        failErrno(c, errno);
+        return false;
+    }
+    return true;
 }
 
 // ---- open files ----

@@ -38,8 +38,9 @@ constexpr UId kFolderBoot = 1, kFolderRoot = 2, kFolderSystem = 3, kFolderLaunch
 // Attribute request mask. kAttrFlags is ours: the read-only flag for UFILESETATTRS.
 constexpr uint32_t kAttrTimes = 0x01, kAttrFlags = 0x02, kAttrSize = 0x40,
                    kAttrFullPathLength = 0x400, kAttrFullPath = 0x800, kAttrAll = 1023;
-// Attribute flags. The size is valid only when it fits in 32 bits.
-constexpr uint8_t kFlagReadOnly = 0x01, kFlagFolder = 0x10, kFlagSizeValid = 0x40;
+// Attribute flags. The size is valid only when it fits in 32 bits. A special
+// file is neither a regular file nor a folder: a pipe, a socket or a device.
+constexpr uint8_t kFlagReadOnly = 0x01, kFlagFolder = 0x10, kFlagSpecial = 0x20, kFlagSizeValid = 0x40;
 // Longest name and joined path.
 constexpr size_t kMaxName = 255, kMaxPath = 4095;
 }  // namespace ufile
@@ -69,6 +70,22 @@ UId UFILECREATEUNIQUE(Client& c, UId path, const char* prefix, char* nameBuffer,
                       uint32_t size);
 // A hard link in the same folder, or a synced copy where links are refused.
 bool UFILELINK(Client& c, UId path, const char* existingName, const char* newName);
+
+// ---- safe saving ----
+// A rename in the same folder that never replaces anything: a file made at
+// the new name meanwhile fails with 1042 and is left as it is. Where the file
+// system cannot rename so, a hard link and the old name's removal do it;
+// where it has no links either, the new name is claimed by creating it empty
+// and only that file is then replaced.
+bool UFILERENAMENEW(Client& c, UId path, const char* oldName, const char* newName);
+// Where a symbolic link leads: the absolute path of the name the last of a
+// chain of links points at (which need not exist), and its length; 0 with
+// nothing written when the name is no link. A buffer too small fails with
+// 1028, a chain that does not end with 1031.
+uint32_t UFILELINKTARGET(Client& c, UId path, const char* name, char* buffer, uint32_t size);
+// Gives the second file the first one's mode bits, and its owner and group as
+// far as the system lets us (a group alone, or neither, is no failure).
+bool UFILECOPYACCESS(Client& c, UId path, const char* fromName, const char* toName);
 
 // ---- open files ----
 // Takes a whole-file lock: shared when reading only, exclusive with the write

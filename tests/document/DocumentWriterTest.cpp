@@ -329,6 +329,27 @@ TEST_F(DocumentWrite, NothingOfMemoryReachesTheFile) {
     root->Free();
 }
 
+TEST_F(DocumentWrite, AnObjectThatCarriesNoDataIsWrittenWithADataSizeOfNone) {
+    // A palette line and a special shape read with a size and no data.
+    docbytes::Document doc = SampleChart();
+    ASSERT_EQ(doc.objects[2].shape, 3);
+    doc.objects[2].dataSize = 9;
+    docbytes::Object special;
+    special.shape = 101;
+    special.bounds = docbytes::Rect{400, 10, 440, 50};
+    special.dataSize = 5;
+    doc.objects.push_back(special);
+    TDocRoot* root = RootFrom(doc.Build());
+    ASSERT_NE(root, nullptr);
+    const std::string b = Save(root);
+    const struct {
+        size_t object;
+        uint32_t size;
+    } cases[] = {{2, 0}, {4, 0}, {3, 6}};  // the picture keeps its own
+    for (const auto& k : cases) EXPECT_EQ(BE32(b, kChartContents + 74 * k.object + 48), k.size) << k.object;
+    root->Free();
+}
+
 TEST_F(DocumentWrite, AnObjectFreedWithoutLeavingTheZOrderTakesNoNeighbourOutOfTheFile) {
     TDocRoot* root = RootFrom(SampleChart().Build());
     ASSERT_NE(root, nullptr);

@@ -3,6 +3,7 @@
 // document closes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -32,11 +33,13 @@ class RefusingFiles : public toolkit::FileSystem {
 public:
     std::string path;
     bool reading = false;  // refuse reading too
+    std::string neverWaits;  // opened without waiting, as a pipe nobody writes to would keep it
     int open(const char* p, int flags, mode_t mode) override {
         if (path == p && (reading || (flags & O_ACCMODE) != O_RDONLY)) {
             errno = EACCES;
             return -1;
         }
+        if (neverWaits == p) flags |= O_NONBLOCK;
         return FileSystem::open(p, flags, mode);
     }
 };
@@ -139,6 +142,26 @@ TEST_F(OpenDocument, AFileThatCannotBeReadIsRefusedSilently) {
     EXPECT_EQ(r.error, 2);
     EXPECT_EQ(r.message, 1);
     EXPECT_TRUE(seams_.lines().empty());
+}
+
+TEST_F(OpenDocument, APipeOrADeviceIsRefusedBeforeItIsOpened) {
+    const std::string pipe = folder_ + "/pipe.vlt";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    refusing_.neverWaits = pipe;
+    fs::create_symlink("/dev/null", folder_ + "/device.vlt");
+    for (const char* name : {"pipe.vlt", "device.vlt"}) {
+        SCOPED_TRACE(name);
+        seams_.script("msgbox ok title=File Open Error\nmsgbox no title=File Error\n");
+        const size_t before = BoxesTitled("File Open Error").size();
+        OMDocument* d = Make(name);
+        Raised r = RaisedBy([&] { d->ReadDocument(false); });
+        EXPECT_EQ(r.error, 2);
+        EXPECT_EQ(r.message, 1);
+        auto boxes = BoxesTitled("File Open Error");
+        ASSERT_EQ(boxes.size(), before + 1);
+        EXPECT_EQ(boxes.back()[3],
+                  "This is not a file on the disk but a device or a pipe.  It can not be opened as a document.");
+    }
 }
 
 TEST_F(OpenDocument, TheMemoryCheckAsksWhatToDoWhenTheFileDoesNotFit) {

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -38,8 +39,13 @@ class SaveFaults : public toolkit::FileSystem {
 public:
     enum class Step { None, Create, Write, Flush, Link, NoLinks, Rename, BackupRename, WriteAccess };
     Step fail = Step::None;
-    int nth = 0;          // Write: only the nth write of the temporary file fails; 0 every one
+    int nth = 0;          // Write, Flush: only the nth write or flush of a temporary file fails; 0 every one
     std::string refused;  // WriteAccess: the file that cannot be opened for writing
+    // A name watched while the document is written: whether it was there
+    // at any write, as a file a crash would leave half written.
+    std::string watched;
+    bool watchedWhileWriting = false;
+    std::string theirs;  // made by another program at the first write, when not there yet
 
     int open(const char* path, int flags, mode_t mode) override {
         if (fail == Step::Create && IsTemp(path) && (flags & O_CREAT)) return Refuse(EACCES);
@@ -53,11 +59,17 @@ public:
         return FileSystem::close(fd);
     }
     ssize_t write(int fd, const void* buffer, size_t count) override {
+        struct stat st {};
+        if (!watched.empty() && ::stat(watched.c_str(), &st) == 0) watchedWhileWriting = true;
+        if (!theirs.empty() && ::stat(theirs.c_str(), &st) != 0) {
+            writeAll(theirs, "another program's work");
+            theirs.clear();
+        }
         if (fail == Step::Write && temps_.count(fd) && (++writes_ == nth || nth == 0)) return Refuse(ENOSPC);
         return FileSystem::write(fd, buffer, count);
     }
     int sync(int fd) override {
-        if (fail == Step::Flush && temps_.count(fd)) return Refuse(EIO);
+        if (fail == Step::Flush && temps_.count(fd) && (++flushes_ == nth || nth == 0)) return Refuse(EIO);
         return FileSystem::sync(fd);
     }
     int link(const char* existing, const char* created) override {
@@ -79,6 +91,7 @@ private:
     }
     std::set<int> temps_;
     int writes_ = 0;
+    int flushes_ = 0;
 };
 
 // A save whose Save As dialog answers with the names given, in turn, and
@@ -167,7 +180,7 @@ protected:
     std::vector<OMDocument*> documents_;
 };
 
-TEST_F(SafeSave, ANewFileIsWrittenInPlaceWithNoTemporaryFileAndNoBackup) {
+TEST_F(SafeSave, ANewFileLeavesNoTemporaryFileAndHasNoBackup) {
     OMDocument* d = Document("chart.vlt");
     Change(d);
     ASSERT_TRUE(DoNewWriteDocument(d, false, true, 304));
@@ -315,7 +328,9 @@ TEST_F(SafeSave, AFailedFirstAttemptLeadsToSavingUnderAnotherNameNeverOverTheFil
         const std::string saved = Contents("chart.vlt");
         Change(d);
         seams_.script(std::string("msgbox ") + answer + " title=File Saving Error\n");
+        faults_ = SaveFaults{};
         faults_.fail = SaveFaults::Step::Flush;
+        faults_.nth = 1;
         NamedSave save(d, true, folderId_, {"copy.vlt"});
         EXPECT_TRUE(save.Run(false));
         faults_.fail = SaveFaults::Step::None;
@@ -332,9 +347,8 @@ TEST_F(SafeSave, AFailedFirstAttemptLeadsToSavingUnderAnotherNameNeverOverTheFil
 
 TEST_F(SafeSave, ANewFileThatCannotBeWrittenAsksOnceAndLeavesNothing) {
     OMDocument* d = Document("chart.vlt");
-    faults_.fail = SaveFaults::Step::WriteAccess;
-    // The file cannot even be created: nothing is there to write over.
-    faults_.refused = folder_ + "/chart.vlt";
+    // Not even the temporary file can be created: nothing is there to write over.
+    faults_.fail = SaveFaults::Step::Create;
     seams_.script("msgbox no title=File Saving Error\n");
     EXPECT_FALSE(DoNewWriteDocument(d, false, true, 304));
     EXPECT_TRUE(Files().empty());
@@ -371,6 +385,121 @@ TEST_F(SafeSave, AnotherProgramsTemporaryFileIsNeverWrittenOver) {
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetDwgPtr(2)->objects->Size(), 1);
     back->Free();
+}
+
+TEST_F(SafeSave, ADocumentOpenedThroughALinkIsSavedWhereTheLinkLeads) {
+    // A relative link to a file of another folder, the file not there yet.
+    fs::create_directory(fs::path(folder_) / "real");
+    fs::create_symlink("real/chart.vlt", fs::path(folder_) / "chart.vlt");
+    OMDocument* d = Document("chart.vlt");
+    ASSERT_TRUE(DoNewWriteDocument(d, false, true, 304));
+    const std::string first = Contents("real/chart.vlt");
+    EXPECT_FALSE(first.empty());
+    Change(d);
+    ASSERT_TRUE(DoNewWriteDocument(d, false, true, 304));
+    // The link still leads to the real file, which holds the new version;
+    // the previous one is its backup, beside it.
+    ASSERT_TRUE(fs::is_symlink(fs::path(folder_) / "chart.vlt"));
+    EXPECT_EQ(fs::read_symlink(fs::path(folder_) / "chart.vlt"), "real/chart.vlt");
+    EXPECT_NE(Contents("real/chart.vlt"), first);
+    EXPECT_EQ(Contents("real/chart.BAK"), first);
+    EXPECT_FALSE(fs::is_symlink(fs::path(folder_) / "real" / "chart.BAK"));
+    EXPECT_EQ(Files(), (std::set<std::string>{"chart.vlt", "real"}));
+    std::set<std::string> real;
+    for (const auto& e : fs::directory_iterator(fs::path(folder_) / "real")) real.insert(e.path().filename().string());
+    EXPECT_EQ(real, (std::set<std::string>{"chart.BAK", "chart.vlt"}));
+    // The document still goes by the link's name, and its time is the file's.
+    EXPECT_EQ(StreamName(d), "chart.vlt");
+    UFileAttrs attrs;
+    ASSERT_TRUE(UFILEGETATTRS(gClient, folderId_, "chart.vlt", &attrs, ufile::kAttrAll));
+    EXPECT_EQ(d->GetFileTime(), attrs.modTime);
+}
+
+TEST_F(SafeSave, ANewNameIsTakenOnlyOnceTheDocumentIsCompleteUnderIt) {
+    OMDocument* d = Document("chart.vlt");
+    Change(d);
+    faults_.watched = folder_ + "/copy.vlt";
+    NamedSave save(d, false, folderId_, {"copy.vlt"});
+    ASSERT_TRUE(save.Run(true));
+    EXPECT_FALSE(faults_.watchedWhileWriting) << "a crash while writing would have left copy.vlt half written";
+    EXPECT_EQ(Files(), (std::set<std::string>{"copy.vlt"}));
+    TDocRoot* back = RootFrom(Bytes(Contents("copy.vlt")));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetDwgPtr(2)->objects->Size(), 1);
+    back->Free();
+    EXPECT_EQ(StreamName(d), "copy.vlt");
+}
+
+TEST_F(SafeSave, AFileMadeUnderTheNewNameWhileSavingIsNeverReplaced) {
+    OMDocument* d = Document("chart.vlt");
+    Change(d);
+    faults_.theirs = folder_ + "/copy.vlt";
+    seams_.script("msgbox no title=File Saving Error\n");
+    NamedSave save(d, false, folderId_, {"copy.vlt"});
+    EXPECT_FALSE(save.Run(true));
+    EXPECT_TRUE(Contents("copy.vlt") == "another program's work") << "the other program's file was written over";
+    EXPECT_EQ(Files(), (std::set<std::string>{"copy.vlt"}));
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(Boxes().back().second,
+              "Failed at all attempts to save this document.  Would you like to try and save under a different name?");
+    EXPECT_EQ(d->GetChangeCount(), 1);
+}
+
+TEST_F(SafeSave, ANameThatIsAFolderOrAPipeIsRefusedBeforeAnythingIsWritten) {
+    const struct {
+        const char* kind;
+        void (*make)(const std::string& path);
+        const char* text;
+    } cases[] = {
+        {"folder", [](const std::string& path) { fs::create_directory(path); },
+         "The name you have chosen is a folder.  Do you wish to save under a different filename?"},
+        {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "The name you have chosen is a device or a pipe, not a file.  Do you wish to save under a different "
+         "filename?"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.kind);
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        const std::string path = folder_ + "/chart.vlt";
+        k.make(path);
+        // Held open for reading and writing, a pipe never keeps an open of
+        // it waiting.
+        const int held = ::open(path.c_str(), O_RDWR | O_NONBLOCK);
+        for (const char* answer : {"no", "yes"}) {
+            SCOPED_TRACE(answer);
+            OMDocument* d = Document("chart.vlt");
+            UFileAttrs attrs;
+            ASSERT_TRUE(UFILEGETATTRS(gClient, folderId_, "chart.vlt", &attrs, ufile::kAttrAll));
+            d->fValue = static_cast<int32_t>(attrs.modTime);
+            Change(d);
+            seams_.script(std::string("msgbox ") + answer + " title=File Saving Error\n");
+            NamedSave save(d, true, folderId_, {"copy.vlt"});
+            EXPECT_EQ(save.Run(false), std::string(answer) == "yes");
+            ASSERT_FALSE(Boxes().empty());
+            EXPECT_EQ(Boxes().back().second, k.text);
+            EXPECT_EQ(std::string(k.kind) == "folder", fs::is_directory(path));
+            EXPECT_EQ(std::string(k.kind) == "pipe", fs::is_fifo(path));
+        }
+        if (held >= 0) ::close(held);
+        EXPECT_EQ(Files(), (std::set<std::string>{"chart.vlt", "copy.vlt"}));
+    }
+}
+
+TEST_F(SafeSave, TheNewVersionKeepsWhoMayReadTheDocument) {
+    for (const fs::perms mode : {fs::perms(0600), fs::perms(0640), fs::perms(0604), fs::perms(0664)}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        fs::remove_all(folder_);
+        fs::create_directory(folder_);
+        OMDocument* d = Document("chart.vlt");
+        ASSERT_TRUE(DoNewWriteDocument(d, false, true, 304));
+        const fs::path path = fs::path(folder_) / "chart.vlt";
+        fs::permissions(path, mode);
+        Change(d);
+        ASSERT_TRUE(DoNewWriteDocument(d, false, true, 304));
+        EXPECT_EQ(fs::status(path).permissions(), mode);
+        EXPECT_EQ(fs::status(fs::path(folder_) / "chart.BAK").permissions(), mode);
+    }
 }
 
 TEST_F(SafeSave, SavingToABakNameAsksFirst) {

@@ -425,14 +425,118 @@ public:
 
 TEST_F(ToolkitFiles, WhereLinksAreRefusedALinkIsACopy) {
     writeAll(root_ / "doc", "contents");
+    fs::permissions(root_ / "doc", fs::perms(0600));
     NoLinksFileSystem noLinks;
     toolkit::testing::setFileSystem(&noLinks);
     EXPECT_TRUE(UFILELINK(c_, 0, path("doc").c_str(), path("copy").c_str()));
     EXPECT_EQ(readAll(root_ / "copy"), "contents");
+    EXPECT_EQ(fs::status(root_ / "copy").permissions(), fs::perms(0600));
     EXPECT_FALSE(UFILESAMEFILE(c_, 0, path("doc").c_str(), 0, path("copy").c_str()));
     EXPECT_FALSE(UFILELINK(c_, 0, path("doc").c_str(), path("copy").c_str()));
     EXPECT_EQ(c_.code, ustatus::kFileExists);
     EXPECT_EQ(readAll(root_ / "copy"), "contents");
+}
+
+// A file system that cannot rename without replacing, and perhaps has no
+// hard links either.
+class NoReplaceRenameFileSystem : public toolkit::FileSystem {
+public:
+    bool links = true;
+    int renameNoReplace(const char*, const char*) override {
+        errno = EINVAL;
+        return -1;
+    }
+    int link(const char* existing, const char* created) override {
+        if (links) return FileSystem::link(existing, created);
+        errno = EPERM;
+        return -1;
+    }
+};
+
+TEST_F(ToolkitFiles, ARenameToANewNameNeverReplacesAFileThere) {
+    NoReplaceRenameFileSystem withLinks, withNothing;
+    withNothing.links = false;
+    const struct {
+        const char* name;
+        toolkit::FileSystem* fs;
+    } cases[] = {{"the system's own", nullptr}, {"by a link", &withLinks}, {"by claiming the name", &withNothing}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        fs::remove_all(root_ / "f");
+        fs::create_directory(root_ / "f");
+        UId folder = UFILEMAKEPATH(c_, (root_ / "f").c_str());
+        ASSERT_NE(folder, 0u);
+        toolkit::testing::setFileSystem(k.fs);
+        writeAll(root_ / "f" / "temp", "ours");
+        EXPECT_TRUE(UFILERENAMENEW(c_, folder, "temp", "doc"));
+        EXPECT_EQ(readAll(root_ / "f" / "doc"), "ours");
+        EXPECT_FALSE(fs::exists(root_ / "f" / "temp"));
+
+        writeAll(root_ / "f" / "temp", "ours again");
+        EXPECT_FALSE(UFILERENAMENEW(c_, folder, "temp", "doc"));
+        EXPECT_EQ(c_.code, ustatus::kFileExists);
+        EXPECT_EQ(readAll(root_ / "f" / "doc"), "ours");
+        EXPECT_EQ(readAll(root_ / "f" / "temp"), "ours again");
+        EXPECT_FALSE(UFILERENAMENEW(c_, folder, "missing", "other"));
+        EXPECT_EQ(c_.code, ustatus::kFileNotFound);
+        EXPECT_FALSE(fs::exists(root_ / "f" / "other"));
+        toolkit::testing::setFileSystem(nullptr);
+        UFILERELEASEPATH(c_, folder);
+    }
+}
+
+TEST_F(ToolkitFiles, ALinkIsFollowedToWhereItLeads) {
+    fs::create_directory(root_ / "real");
+    writeAll(root_ / "real" / "doc", "x");
+    fs::create_symlink("real/doc", root_ / "relative");
+    fs::create_symlink(root_ / "real" / "doc", root_ / "absolute");
+    fs::create_symlink("relative", root_ / "chain");
+    fs::create_symlink("real/missing", root_ / "dangling");
+    fs::create_symlink("loop", root_ / "loop");
+    const std::string real = fs::canonical(root_ / "real").string();
+    const struct {
+        const char* name;
+        std::string leads;  // empty: no link
+        int16_t code;
+    } cases[] = {
+        {"real/doc", "", 0},
+        {"relative", real + "/doc", 0},
+        {"absolute", real + "/doc", 0},
+        {"chain", real + "/doc", 0},
+        {"dangling", real + "/missing", 0},
+        {"missing", "", 0},
+        {"loop", "", ustatus::kFileOther},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        char buffer[4096] = "untouched";
+        const uint32_t length = UFILELINKTARGET(c_, 0, path(k.name).c_str(), buffer, sizeof buffer);
+        EXPECT_EQ(c_.code, k.code);
+        EXPECT_EQ(length, k.leads.size());
+        EXPECT_EQ(std::string(buffer), k.leads.empty() ? "untouched" : k.leads);
+    }
+    char small[8];
+    EXPECT_EQ(UFILELINKTARGET(c_, 0, path("relative").c_str(), small, sizeof small), 0u);
+    EXPECT_EQ(c_.code, ustatus::kFileNameTooLong);
+}
+
+TEST_F(ToolkitFiles, PipesAndDevicesAreNeitherFilesNorFolders) {
+    writeAll(root_ / "doc", "x");
+    fs::create_directory(root_ / "folder");
+    ASSERT_EQ(mkfifo(path("pipe").c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        uint8_t flags;
+    } cases[] = {{path("doc"), 0},
+                 {path("folder"), ufile::kFlagFolder},
+                 {path("pipe"), ufile::kFlagSpecial},
+                 {"/dev/null", ufile::kFlagSpecial}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.path);
+        UFileAttrs attrs;
+        ASSERT_TRUE(UFILEGETATTRS(c_, 0, k.path.c_str(), &attrs, 0));
+        EXPECT_EQ(attrs.flags & (ufile::kFlagFolder | ufile::kFlagSpecial), k.flags);
+    }
 }
 
 TEST_F(ToolkitFiles, SetLengthIsTheOnlyWayToShortenAFile) {
