@@ -215,10 +215,13 @@ TEST_F(Connections, LineEndsLandOnEachShapesOutline) {
 TEST_F(Connections, ClippingAManualLineDropsTheVerticesInsideItsSymbol) {
     const int16_t a = Symbol(4, {0, 0, 50, 100}), b = Symbol(4, {200, 200, 260, 300});
     ASSERT_NE(Open(doc), nullptr);
-    // The last two vertices lie inside b: the inner one goes.
+    // The last two vertices lie inside b: the inner one goes, and the
+    // caption bound at that end stays bound at the new end.
     const tyConnectSpec s = AddLine(root, a, b, {{25, 50}, {25, 250}, {220, 250}, {230, 250}}, 0);
+    BindCaption(root, kChart, s.toEnd, Symbol(2, {300, 300, 320, 360}, "Yes"));
     ClipOneEnd(root, kChart, 2, s.connection);
     EXPECT_EQ(CountPointsInCon(root, kChart, s.connection), 3);
+    EXPECT_TRUE(HasBoundTextAtVertex(root, kChart, s.connection, 3));
     const OMLineRec* last = Dwg(root)->vertices->GetLinePtr(Con(root, s.connection)->lastVertex);
     EXPECT_EQ(last->point.h, 250) << "the upright end segment stays upright";
     EXPECT_GE(last->point.v, 199);
@@ -228,6 +231,15 @@ TEST_F(Connections, ClippingAManualLineDropsTheVerticesInsideItsSymbol) {
     ClipOneEnd(root, kChart, 2, two.connection);
     ClipOneEnd(root, kChart, 1, two.connection);
     EXPECT_EQ(CountPointsInCon(root, kChart, two.connection), 2);
+    // Clipping one end of a two-point line leaves the other where it was,
+    // though the level end segment, meeting the oval's curve a row higher,
+    // would take its neighbour along.
+    const int16_t oval = Symbol(6, {300, 200, 360, 300});
+    const tyConnectSpec level = AddLine(root, a, oval, {{310, 150}, {310, 250}}, 0);
+    ClipOneEnd(root, kChart, 2, level.connection);
+    const QDPoint far = Dwg(root)->vertices->GetLinePtr(level.firstVertex)->point;
+    EXPECT_EQ(far.v, 310);
+    EXPECT_EQ(far.h, 150);
     doc->CloseAndFree();
 }
 
