@@ -274,6 +274,35 @@ TEST_F(Connections, ACaptionTravelsWithItsLineEnd) {
     End(root, s.fromEnd)->arrow = 0;
     MoveBoundText(root, kChart, s.connection);
 
+    // Centred on the line: half the caption on either side of it.
+    const int16_t width = static_cast<int16_t>(dest.right - dest.left);
+    End(root, s.fromEnd)->bindStyle = kBindCentred;
+    MoveBoundText(root, kChart, s.connection);
+    EXPECT_EQ(Obj(root, caption)->bounds.left, 150 - width / 2 + (g >= 2 ? 1 : 0));
+    EXPECT_EQ(Obj(root, caption)->bounds.right, Obj(root, caption)->bounds.left + width);
+    EXPECT_EQ(Obj(root, caption)->bounds.top, 50 + g + 5);
+
+    // A level line leaving the symbol's right side: the centred caption sits
+    // across the line, one higher for a thin line, and 5 + gap out from the
+    // symbol.
+    const int16_t right = Symbol(4, {0, 300, 50, 400});
+    const int16_t label = Symbol(2, {400, 0, 420, 60}, "No");
+    const tyConnectSpec across = AddLine(root, top, right, {{25, 200}, {25, 300}});
+    End(root, across.fromEnd)->arrow = End(root, across.toEnd)->arrow = 0;
+    End(root, across.fromEnd)->bindStyle = kBindCentred;
+    BindCaption(root, kChart, across.fromEnd, label);
+    GetDestRect(Obj(root, label), dest);
+    const int16_t height = static_cast<int16_t>(dest.bottom - dest.top);
+    for (uint8_t thickness : {0, 3}) {
+        Con(root, across.connection)->lineAttr = thickness;
+        MoveBoundText(root, kChart, across.connection);
+        const int16_t gl = static_cast<int16_t>(thickness + 1);
+        EXPECT_EQ(Obj(root, label)->bounds.top, 25 - height / 2 - (gl <= 2 ? 1 : 0)) << int(thickness);
+        EXPECT_EQ(Obj(root, label)->bounds.bottom, Obj(root, label)->bounds.top + height) << int(thickness);
+        EXPECT_EQ(Obj(root, label)->bounds.left, 200 + gl + 5) << int(thickness);
+    }
+    UnbindCaption(root, kChart, across.fromEnd);
+
     // Undoing the bind puts the caption back where it was.
     auto* undo = new VUndoRedoCommand;
     undo->IUndoRedoCommand(343, doc);
