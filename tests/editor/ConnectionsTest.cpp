@@ -215,10 +215,13 @@ TEST_F(Connections, LineEndsLandOnEachShapesOutline) {
 TEST_F(Connections, ClippingAManualLineDropsTheVerticesInsideItsSymbol) {
     const int16_t a = Symbol(4, {0, 0, 50, 100}), b = Symbol(4, {200, 200, 260, 300});
     ASSERT_NE(Open(doc), nullptr);
-    // The last two vertices lie inside b: the inner one goes.
+    // The last two vertices lie inside b: the inner one goes, and the
+    // caption bound at that end stays bound at the new end.
     const tyConnectSpec s = AddLine(root, a, b, {{25, 50}, {25, 250}, {220, 250}, {230, 250}}, 0);
+    BindCaption(root, kChart, s.toEnd, Symbol(2, {300, 300, 320, 360}, "Yes"));
     ClipOneEnd(root, kChart, 2, s.connection);
     EXPECT_EQ(CountPointsInCon(root, kChart, s.connection), 3);
+    EXPECT_TRUE(HasBoundTextAtVertex(root, kChart, s.connection, 3));
     const OMLineRec* last = Dwg(root)->vertices->GetLinePtr(Con(root, s.connection)->lastVertex);
     EXPECT_EQ(last->point.h, 250) << "the upright end segment stays upright";
     EXPECT_GE(last->point.v, 199);
@@ -228,6 +231,15 @@ TEST_F(Connections, ClippingAManualLineDropsTheVerticesInsideItsSymbol) {
     ClipOneEnd(root, kChart, 2, two.connection);
     ClipOneEnd(root, kChart, 1, two.connection);
     EXPECT_EQ(CountPointsInCon(root, kChart, two.connection), 2);
+    // Clipping one end of a two-point line leaves the other where it was,
+    // though the level end segment, meeting the oval's curve a row higher,
+    // would take its neighbour along.
+    const int16_t oval = Symbol(6, {300, 200, 360, 300});
+    const tyConnectSpec level = AddLine(root, a, oval, {{310, 150}, {310, 250}}, 0);
+    ClipOneEnd(root, kChart, 2, level.connection);
+    const QDPoint far = Dwg(root)->vertices->GetLinePtr(level.firstVertex)->point;
+    EXPECT_EQ(far.v, 310);
+    EXPECT_EQ(far.h, 150);
     doc->CloseAndFree();
 }
 
@@ -261,6 +273,35 @@ TEST_F(Connections, ACaptionTravelsWithItsLineEnd) {
     EXPECT_EQ(Obj(root, caption)->bounds.top, 50 + g + 10 + 5);
     End(root, s.fromEnd)->arrow = 0;
     MoveBoundText(root, kChart, s.connection);
+
+    // Centred on the line: half the caption on either side of it.
+    const int16_t width = static_cast<int16_t>(dest.right - dest.left);
+    End(root, s.fromEnd)->bindStyle = kBindCentred;
+    MoveBoundText(root, kChart, s.connection);
+    EXPECT_EQ(Obj(root, caption)->bounds.left, 150 - width / 2 + (g >= 2 ? 1 : 0));
+    EXPECT_EQ(Obj(root, caption)->bounds.right, Obj(root, caption)->bounds.left + width);
+    EXPECT_EQ(Obj(root, caption)->bounds.top, 50 + g + 5);
+
+    // A level line leaving the symbol's right side: the centred caption sits
+    // across the line, one higher for a thin line, and 5 + gap out from the
+    // symbol.
+    const int16_t right = Symbol(4, {0, 300, 50, 400});
+    const int16_t label = Symbol(2, {400, 0, 420, 60}, "No");
+    const tyConnectSpec across = AddLine(root, top, right, {{25, 200}, {25, 300}});
+    End(root, across.fromEnd)->arrow = End(root, across.toEnd)->arrow = 0;
+    End(root, across.fromEnd)->bindStyle = kBindCentred;
+    BindCaption(root, kChart, across.fromEnd, label);
+    GetDestRect(Obj(root, label), dest);
+    const int16_t height = static_cast<int16_t>(dest.bottom - dest.top);
+    for (uint8_t thickness : {0, 3}) {
+        Con(root, across.connection)->lineAttr = thickness;
+        MoveBoundText(root, kChart, across.connection);
+        const int16_t gl = static_cast<int16_t>(thickness + 1);
+        EXPECT_EQ(Obj(root, label)->bounds.top, 25 - height / 2 - (gl <= 2 ? 1 : 0)) << int(thickness);
+        EXPECT_EQ(Obj(root, label)->bounds.bottom, Obj(root, label)->bounds.top + height) << int(thickness);
+        EXPECT_EQ(Obj(root, label)->bounds.left, 200 + gl + 5) << int(thickness);
+    }
+    UnbindCaption(root, kChart, across.fromEnd);
 
     // Undoing the bind puts the caption back where it was.
     auto* undo = new VUndoRedoCommand;
