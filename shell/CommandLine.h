@@ -14,3 +14,7 @@ bool ProcessCommandLine();
 // (in any case).
 bool IsSwitchArgument(const char* argument);
 bool IsPrintSwitch(const char* argument);
+
+// The status the program ends with when it quits by its exit flag: 1 when
+// print mode could not print a document it was given, else 0.
+int ExitStatus();
