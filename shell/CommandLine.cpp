@@ -93,9 +93,9 @@ bool PrintOne(const char* name) {
     return printed;
 }
 
-bool gPrintFailed = false;
-
 }  // namespace
+
+bool gPrintFailed = false;
 
 int ExitStatus() { return gPrintFailed ? 1 : 0; }
 
@@ -119,6 +119,7 @@ bool ProcessCommandLine() {
     if (!read || count <= 1 || !arguments) return true;
 
     if (gIsOpeningForPrint) {
+        gPrintFailed = false;
         // Each document is printed in turn whatever came of the ones before
         // it; the program quits at the end.
         ProtectAndPass(

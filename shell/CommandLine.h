@@ -15,6 +15,7 @@ bool ProcessCommandLine();
 bool IsSwitchArgument(const char* argument);
 bool IsPrintSwitch(const char* argument);
 
-// The status the program ends with when it quits by its exit flag: 1 when
-// print mode could not print a document it was given, else 0.
+// Set when print mode could not print a document it was given; the status
+// the program ends with when it quits by its exit flag is then 1, else 0.
+extern bool gPrintFailed;
 int ExitStatus();
