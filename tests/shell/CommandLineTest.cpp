@@ -91,6 +91,20 @@ TEST_F(CommandLine, InANormalStartEachUnusableArgumentIsReportedAndNoDocumentIsM
                                 Box("Switch Error", "Invalid switch \" /Q \".") + "help\tVLT.HLP\t2\n");
 }
 
+TEST_F(CommandLine, ArgumentsThatLookLikeQtOptionsReachTheProgramAsTyped) {
+    // "-style" and "-geometry" would take the next argument as their value.
+    const std::string missing = (home / "missing.VLT").string();
+    ProcessResult run = ProgramProcess::Run({"-reverse", "-style", missing, "-geometry"}, Settings());
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    std::string boxes;
+    for (const std::string& argument : {std::string("-reverse"), std::string("-style"), missing, std::string("-geometry")})
+        boxes += Box("File Open Error",
+                     "The file \" " + argument + " \" could not be opened.\\r\\r File was not found.");
+    EXPECT_EQ(Transcript(), boxes + "help\tVLT.HLP\t2\n");
+}
+
 TEST_F(CommandLine, PrintModePrintsATwoPageDocumentToPdfWithNoDisplay) {
     docbytes::Document doc = SampleChart("Start here", "Note");
     doc.objects[0].bounds = docbytes::Rect{10, 20, 60, 100};
