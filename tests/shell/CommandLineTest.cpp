@@ -105,6 +105,22 @@ TEST_F(CommandLine, ArgumentsThatLookLikeQtOptionsReachTheProgramAsTyped) {
     EXPECT_EQ(Transcript(), boxes + "help\tVLT.HLP\t2\n");
 }
 
+TEST_F(CommandLine, ANameOutsideAsciiIsPrintedAndOneTheCodePageCannotSpellIsNeverTakenForAnother) {
+    // "Größe.VLT", and a Japanese name that is there on disk too.
+    const fs::path german = Write("Gr\xC3\xB6\xC3\x9F" "e.VLT", SampleChart("Start here", "Note").Build());
+    const fs::path japanese = Write("\xE6\x97\xA5\xE6\x9C\xAC.VLT", SampleChart("Japanese", "Note").Build());
+    ProcessResult run = ProgramProcess::Run({"/p", german.string(), japanese.string()}, UnattendedPrintSettings());
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find("\"" + japanese.string() + "\" holds characters"), std::string::npos) << run.errors;
+    EXPECT_EQ(Transcript(), "print\tok\tcopies=1\tfrom=1\tto=0\n" +
+                                Box("File Printing Error", "The file \" " + (home / "??.VLT").string() +
+                                                               " \" could not be printed.\\r\\r Because the file "
+                                                               "was not found.") +
+                                "exit\t1\n");
+}
+
 TEST_F(CommandLine, PrintModePrintsATwoPageDocumentToPdfWithNoDisplay) {
     docbytes::Document doc = SampleChart("Start here", "Note");
     doc.objects[0].bounds = docbytes::Rect{10, 20, 60, 100};
