@@ -96,11 +96,7 @@ void OMDocument::DoMakeViews(bool) {
     fDocRoot->MakeChartWindowFor(current);
     if (fFileStream) {
         if (auto* stream = dynamic_cast<VFileStream*>(fFileStream)) {
-            if (VFileSpec* spec = stream->GetFileSpec()) {
-                char name[VFileSpec::kMaxName + 1] = "";
-                spec->GetFileName(name, sizeof name);
-                SetTitle(VStr255(name));
-            }
+            if (VFileSpec* spec = stream->GetFileSpec()) SetTitleFromFile(*spec);
         }
     }
     // The charts are laid out on the current printer's pages.
@@ -166,6 +162,13 @@ void OMDocument::UntitledName(VStr255& out, bool count) {
 }
 
 void OMDocument::GetTitle(VStr255& out) { out = fTitle; }
+
+void OMDocument::SetTitleFromFile(const VFileSpec& spec) {
+    char name[VFileSpec::kMaxName + 1] = "";
+    spec.GetFileName(name, sizeof name);
+    const char* slash = std::strrchr(name, '/');
+    SetTitle(VStr255(slash ? slash + 1 : name));
+}
 
 void OMDocument::SetTitle(const VStr255& title) {
     fTitle = title;

@@ -80,6 +80,10 @@ public:
     virtual void GetTitle(VStr255& out);
     // Also the chart window's title.
     virtual void SetTitle(const VStr255& title);
+    // Titles the document after its file: the file's own name, its folder
+    // left out, whichever way the file was named (a whole path from the
+    // command line, a folder and a name from the Open dialog).
+    void SetTitleFromFile(const VFileSpec& spec);
     // The palette's tool, as the current modality lets it apply.
     virtual int16_t GetCurrentTool();
     virtual int32_t GetCurrentModifierTool();

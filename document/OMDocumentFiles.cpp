@@ -138,9 +138,5 @@ void OMDocument::SaveFile(int32_t command, bool askForName, bool) {
     if (!DoNewWriteDocument(this, askForName, backup, command)) GiveUp();
     SetChangeCount(0);
     stream = dynamic_cast<VFileStream*>(fFileStream);
-    if (VFileSpec* spec = stream ? stream->GetFileSpec() : nullptr) {
-        char name[VFileSpec::kMaxName + 1] = "";
-        spec->GetFileName(name, sizeof name);
-        SetTitle(VStr255(name));
-    }
+    if (VFileSpec* spec = stream ? stream->GetFileSpec() : nullptr) SetTitleFromFile(*spec);
 }

@@ -59,23 +59,45 @@ void FreeSpecs(VList* files) {
 }
 
 // Opens the document for printing, prints its chart and closes it. A
-// document already open gives none and is skipped.
-void PrintOne(const char* name) {
+// document already open gives none and is skipped. Answers false when the
+// document could not be printed (its failure has been reported where it
+// happened: the reader's own report, the print job's).
+bool PrintOne(const char* name) {
     OMApp* app = App();
-    if (!app) return;
-    auto* spec = new VFileSpec(0, name);
-    // Opening takes the file spec whatever comes of it.
-    VDocument* document = app->OpenOld(kOpenCommand, spec, true);
-    if (!document) return;
-    auto* chart = dynamic_cast<OMDocument*>(document);
-    TDocRoot* root = chart ? chart->GetDocRoot() : nullptr;
-    OMChartWindow* window = root ? root->GetChartWindowFor(TDocRoot::kChartDrawing) : nullptr;
-    if (!window) return;
-    window->DoMenuCommand(kPrintCommand);
-    window->DoMenuCommand(kCloseCommand);
+    if (!app) return false;
+    OMChartWindow* window = nullptr;
+    bool printed = false;
+    Protect(
+        [&] {
+            auto* spec = new VFileSpec(0, name);
+            // Opening takes the file spec whatever comes of it.
+            VDocument* document = app->OpenOld(kOpenCommand, spec, true);
+            if (!document) {
+                printed = true;
+                return;
+            }
+            auto* chart = dynamic_cast<OMDocument*>(document);
+            TDocRoot* root = chart ? chart->GetDocRoot() : nullptr;
+            window = root ? root->GetChartWindowFor(TDocRoot::kChartDrawing) : nullptr;
+            if (!window) return;
+            window->DoMenuCommand(kPrintCommand);
+            OMChartWindow* closing = window;
+            window = nullptr;
+            closing->DoMenuCommand(kCloseCommand);
+            printed = true;
+        },
+        [](TryHandler& h) { h.propagate = false; });
+    // A document whose printing failed is closed all the same, so that the
+    // next one starts alone.
+    if (window) Protect([&] { window->DoMenuCommand(kCloseCommand); }, [](TryHandler& h) { h.propagate = false; });
+    return printed;
 }
 
 }  // namespace
+
+bool gPrintFailed = false;
+
+int ExitStatus() { return gPrintFailed ? 1 : 0; }
 
 bool IsSwitchArgument(const char* argument) {
     if (!argument || argument[0] != '/') return false;
@@ -97,20 +119,24 @@ bool ProcessCommandLine() {
     if (!read || count <= 1 || !arguments) return true;
 
     if (gIsOpeningForPrint) {
-        // Whatever happens to one document, the program quits at the end.
+        gPrintFailed = false;
+        // Each document is printed in turn whatever came of the ones before
+        // it; the program quits at the end.
         ProtectAndPass(
             [&] {
                 for (int32_t i = 1; i < count; ++i) {
                     const char* argument = arguments[i];
                     if (i == gIsOpeningForPrint || !argument) continue;
                     if (IsFileArgument(argument)) {
-                        PrintOne(argument);
+                        if (!PrintOne(argument)) gPrintFailed = true;
                     } else {
+                        if (!IsSwitchArgument(argument)) gPrintFailed = true;
                         TellUnusable(argument, true);
                     }
                 }
             },
             [] {
+                gPrintFailed = true;
                 if (gApplication) gApplication->DoMenuCommand(kQuitCommand);
             });
         if (gApplication) gApplication->DoMenuCommand(kQuitCommand);

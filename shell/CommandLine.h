@@ -14,3 +14,8 @@ bool ProcessCommandLine();
 // (in any case).
 bool IsSwitchArgument(const char* argument);
 bool IsPrintSwitch(const char* argument);
+
+// Set when print mode could not print a document it was given; the status
+// the program ends with when it quits by its exit flag is then 1, else 0.
+extern bool gPrintFailed;
+int ExitStatus();

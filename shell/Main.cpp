@@ -6,6 +6,7 @@
 #include "platform/toolkit/Client.h"
 #include "platform/windows/Kernel.h"
 #include "platform/windows/User.h"
+#include "shell/CommandLine.h"
 #include "shell/ExportedProcs.h"
 #include "shell/OMApp.h"
 
@@ -33,7 +34,7 @@ int32_t UMODMAIN(uint32_t instance, uint32_t previous, int show) {
     }
     app->Free();
     VTerm();
-    if (gExitApplication) UMODEXIT(gClient, 0);
+    if (gExitApplication) UMODEXIT(gClient, ExitStatus());
     // A program that could not be set up did not run: that is no success.
     return initialised ? gAppResult : 1;
 }

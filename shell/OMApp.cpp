@@ -255,6 +255,11 @@ void OMApp::DoStartupAction() {
         EndSplash();
         gExitApplication = true;
         Protect([] { ProcessCommandLine(); }, [](TryHandler& h) { h.propagate = false; });
+        // The start-up is this run's one turn: a window shown while a
+        // document was read (the missing-fonts window) has taken every
+        // message that was waiting, and the main loop could wait for ever
+        // for one more. The turn ends here, and with it print mode.
+        TailMainLoop();
         return;
     }
     Protect(
@@ -285,7 +290,7 @@ void OMApp::TailMainLoop() {
     VApplication::TailMainLoop();
     if (gExitApplication && fCommandQueue && fCommandQueue->Size() == 0) {
         VTerm();
-        UMODEXIT(gClient, 0);
+        UMODEXIT(gClient, ExitStatus());
     }
     if (gUnlockTurns++ > 1200) {
         gUnlockTurns = 0;

@@ -1,6 +1,11 @@
 // Folders, files, attributes and locks on POSIX, through the narrow file-system
 // interface (FileSystem.h) so that tests can make any step fail.
 //
+// Names: the program's names are code page 1252 text, the system's UTF-8.
+// Every name the program passes is turned into the system's form here, and
+// every name given back into the program's; a system name the code page
+// cannot spell is refused with the bad-path code, never handed back changed.
+//
 // Locks are POSIX record locks on the whole file. They belong to the process,
 // so two descriptors of ours never conflict, and closing any descriptor of a
 // file drops them all: after every close the lock the remaining descriptors
@@ -23,6 +28,7 @@
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/FileSystem.h"
 #include "platform/toolkit/Profiles.h"
+#include "platform/toolkit/internal/FileNames.h"
 
 namespace {
 
@@ -167,8 +173,9 @@ bool resolve(Client& c, UId path, const char* name, bool forWriting, std::string
         fail(c, ustatus::kFileNameTooLong, ENAMETOOLONG);
         return false;
     }
+    const std::string system = toolkit::systemFileName(name);
     if (path == 0) {
-        full = name;
+        full = system;
         return true;
     }
     if (std::strchr(name, '/')) {
@@ -177,11 +184,11 @@ bool resolve(Client& c, UId path, const char* name, bool forWriting, std::string
     }
     std::string folder;
     if (!folderOf(c, path, forWriting, folder)) return false;
-    if (folder.size() + length > ufile::kMaxPath) {
+    if (folder.size() + system.size() > ufile::kMaxPath) {
         fail(c, ustatus::kFileNameTooLong, ENAMETOOLONG);
         return false;
     }
-    full = folder + name;
+    full = folder + system;
     return true;
 }
 
@@ -424,12 +431,13 @@ UId UFILEMAKEPATH(Client& c, const char* folder) {
         fail(c, ustatus::kFileBadPath, EINVAL);
         return 0;
     }
-    if (std::strlen(folder) > ufile::kMaxPath) {
+    const std::string system = toolkit::systemFileName(folder);
+    if (system.size() > ufile::kMaxPath) {
         fail(c, ustatus::kFileNameTooLong, ENAMETOOLONG);
         return 0;
     }
     struct stat st {};
-    if (fs().stat(folder, &st) != 0) {
+    if (fs().stat(system.c_str(), &st) != 0) {
         failErrno(c, errno);
         return 0;
     }
@@ -437,7 +445,7 @@ UId UFILEMAKEPATH(Client& c, const char* folder) {
         fail(c, ustatus::kFileBadPath, ENOTDIR);
         return 0;
     }
-    std::string absolute = withSlash(absoluteOf(folder));
+    std::string absolute = withSlash(absoluteOf(system));
     if (absolute.size() > ufile::kMaxPath) {
         fail(c, ustatus::kFileNameTooLong, ENAMETOOLONG);
         return 0;
@@ -477,8 +485,12 @@ bool UFILERELEASEPATH(Client& c, UId path) {
 
 uint32_t UFILEGETPATHNAME(Client& c, UId path, char* buffer, uint32_t size) {
     if (!begin(c, "UFILEGETPATHNAME")) return 0;
-    std::string folder;
-    if (path != 0 && !folderOf(c, path, false, folder)) return 0;
+    std::string system, folder;
+    if (path != 0 && !folderOf(c, path, false, system)) return 0;
+    if (!toolkit::programFileName(system, folder)) {
+        fail(c, ustatus::kFileBadPath, EILSEQ);
+        return 0;
+    }
     if (buffer) {
         if (folder.size() + 1 > size) {
             fail(c, ustatus::kFileNameTooLong, ENAMETOOLONG);
@@ -543,7 +555,11 @@ bool UFILEGETATTRS(Client& c, UId path, const char* name, UFileAttrs* attrs, uin
         }
     }
     if (mask & (ufile::kAttrFullPathLength | ufile::kAttrFullPath)) {
-        std::string absolute = absoluteOf(full);
+        std::string absolute;
+        if (!toolkit::programFileName(absoluteOf(full), absolute)) {
+            fail(c, ustatus::kFileBadPath, EILSEQ);
+            return false;
+        }
         if (absolute.size() > ufile::kMaxPath) {
             fail(c, ustatus::kFileNameTooLong, ENAMETOOLONG);
             return false;

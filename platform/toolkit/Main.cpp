@@ -93,8 +93,13 @@ int main(int argc, char** argv) {
                      why.c_str());
         return 1;
     }
-    auto* qt = new QApplication(argc, argv);
+    // The program's arguments are kept as they were typed; Qt is given only
+    // the program's name, so that none of its own options (-reverse, -style
+    // X, ...) takes an argument, or the document name after it, away.
     toolkit::recordArguments(argc, argv);
+    static int qtArgc = 1;
+    static char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    auto* qt = new QApplication(qtArgc, qtArgv);
     const int32_t result = UMODMAIN(toolkit::testing::moduleId(), 0, showCommand());
     delete qt;
     return result;

@@ -22,6 +22,7 @@
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/internal/Cp1252.h"
+#include "platform/toolkit/internal/FileNames.h"
 
 namespace {
 
@@ -168,7 +169,8 @@ bool resolve(Client& c, const char* file, std::string& path, bool& inWindowsDir)
     }
     std::string_view name(file);
     inWindowsDir = name.find('/') == std::string_view::npos;
-    path = inWindowsDir ? toolkit::windowsDirectory() + "/" + std::string(name) : std::string(name);
+    const std::string system = toolkit::systemFileName(name);
+    path = inWindowsDir ? toolkit::windowsDirectory() + "/" + system : system;
     // Names are refused, never cut short.
     if (name.size() > kMaxPath || !componentsFit(path)) {
         toolkit::setStatus(c, ustatus::kFileNameTooLong, ucomp::Prefs);

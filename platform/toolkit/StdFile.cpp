@@ -5,7 +5,9 @@
 // Where it starts: the request's folder, else the folder named at the front
 // of the buffer's text, else the working directory; the buffer's file name is
 // preselected. On OK the chosen folder comes back as a new path id and the
-// buffer holds the bare file name.
+// buffer holds the bare file name. Names cross in the program's code page
+// (internal/FileNames.h): a file or folder whose name the code page cannot
+// spell is refused in the dialog, as a name too long is.
 
 #include "platform/toolkit/StdFile.h"
 
@@ -27,6 +29,7 @@
 #include "platform/toolkit/Status.h"
 #include "platform/toolkit/Transcript.h"
 #include "platform/toolkit/internal/Cp1252.h"
+#include "platform/toolkit/internal/FileNames.h"
 
 namespace {
 
@@ -64,10 +67,10 @@ struct Start {
 
 Start startOf(Client& c, const UStdFileRequest& r) {
     Start s;
-    const QString text = QFile::decodeName(r.buffer);
+    const QString text = toolkit::fromCp1252(r.buffer);
     if (r.folder != 0) {
         char path[ufile::kMaxPath + 2] = "";
-        if (UFILEGETPATHNAME(c, r.folder, path, sizeof path)) s.folder = QFile::decodeName(path);
+        if (UFILEGETPATHNAME(c, r.folder, path, sizeof path)) s.folder = toolkit::fromCp1252(path);
         toolkit::clearStatus(c);
         s.name = text.mid(r.nameIndex > 0 ? r.nameIndex : 0);
         if (s.name.contains(u'/')) s.name = QFileInfo(s.name).fileName();
@@ -101,22 +104,45 @@ QString finished(const UStdFileRequest& r, const QString& chosen) {
     return path;
 }
 
-bool nameFits(const UStdFileRequest& r, const QString& path) {
-    return QFile::encodeName(QFileInfo(path).fileName()).size() <= r.limit;
+// The program's form of a name the dialog gave.
+std::optional<std::string> programName(const QString& name) {
+    std::string program;
+    if (!toolkit::programFileName(name.toUtf8().toStdString(), program)) return std::nullopt;
+    return program;
+}
+
+// Why the program cannot take the chosen path: for the user and for the
+// transcript. Both are empty when it can.
+struct Unusable {
+    QString message;
+    std::string brief;
+};
+
+Unusable unusable(const UStdFileRequest& r, const QString& path) {
+    const QFileInfo info(path);
+    const std::optional<std::string> name = programName(info.fileName());
+    if (!name || !programName(info.absolutePath()))
+        return {QStringLiteral("The name \"%1\" holds characters that Veltrane's file names cannot hold.").arg(path),
+                "name outside code page 1252"};
+    // A name the program cannot hold is never cut: the user picks another.
+    if (name->size() > static_cast<size_t>(r.limit))
+        return {QStringLiteral("The file name is longer than %1 characters.").arg(r.limit),
+                "name longer than " + std::to_string(r.limit)};
+    return {};
 }
 
 // Gives the caller the chosen folder and name; false when the folder cannot
 // be named (gone since it was chosen).
 bool answer(Client& c, UStdFileRequest& r, const QString& path) {
     const QFileInfo info(path);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QByteArray name = QFile::encodeName(info.fileName());
+    const std::optional<std::string> folder = programName(info.absolutePath());
+    const std::optional<std::string> name = programName(info.fileName());
+    if (!folder || !name) return false;
     Client quiet;
-    const UId id = UFILEMAKEPATH(quiet, folder.constData());
+    const UId id = UFILEMAKEPATH(quiet, folder->c_str());
     if (!id) return false;
     r.folder = id;
-    std::memcpy(r.buffer, name.constData(), static_cast<size_t>(name.size()));
-    r.buffer[name.size()] = '\0';
+    std::memcpy(r.buffer, name->c_str(), name->size() + 1);
     toolkit::clearStatus(c);
     return true;
 }
@@ -140,10 +166,9 @@ std::optional<QString> askUser(const UStdFileRequest& r, const Start& start) {
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         const QString path = finished(r, dialog.selectedFiles().first());
-        if (nameFits(r, path)) return path;
-        // A name the program cannot hold is never cut: the user picks another.
-        QMessageBox::warning(&dialog, dialog.windowTitle(),
-                             QStringLiteral("The file name is longer than %1 characters.").arg(r.limit));
+        const Unusable why = unusable(r, path);
+        if (why.brief.empty()) return path;
+        QMessageBox::warning(&dialog, dialog.windowTitle(), why.message);
     }
 }
 
@@ -173,8 +198,8 @@ bool USTDFSELRUN(Client& c, UId, UStdFileRequest* request) {
             mismatch(*scripted, "file " + scripted->verb + " for a dialog to " + mode);
         } else {
             const QString path = finished(r, QString::fromStdString(scripted->text));
-            if (!nameFits(r, path))
-                mismatch(*scripted, "name longer than " + std::to_string(r.limit));
+            if (const Unusable why = unusable(r, path); !why.brief.empty())
+                mismatch(*scripted, why.brief);
             else if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
                 mismatch(*scripted, "no folder " + QFileInfo(path).absolutePath().toStdString());
             else

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/internal/Cp1252.h"
+#include "platform/toolkit/internal/FileNames.h"
 
 namespace {
 
@@ -37,18 +39,19 @@ bool headlessPlatform() {
     return name == QLatin1String("offscreen") || name == QLatin1String("minimal");
 }
 
-// An argument as the program reads text: cp1252 when it all fits, else as it
-// came (a name of a file in another script still opens as given).
+// An argument as the program reads text and names files: code page 1252.
+// One the code page cannot spell is said so on standard error and reaches
+// the program with '?' for each such character, so that the program reports
+// it as a file it cannot find rather than opening another.
 std::string programText(const char* argument) {
     const std::string raw = argument ? argument : "";
-    const QString text = QString::fromLocal8Bit(raw.c_str());
     std::string out;
-    for (char32_t ch : text.toUcs4()) {
-        uint8_t byte = 0;
-        if (!toolkit::unicodeToCp1252(ch, byte)) return raw;
-        out.push_back(static_cast<char>(byte));
-    }
-    return out;
+    if (toolkit::programFileName(raw, out)) return out;
+    std::fprintf(stderr,
+                 "Veltrane: the argument \"%s\" holds characters that Veltrane's file names cannot hold "
+                 "(Windows-1252); it cannot be opened under that name\n",
+                 raw.c_str());
+    return toolkit::toCp1252(QString::fromUtf8(raw));
 }
 
 }  // namespace

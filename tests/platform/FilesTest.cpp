@@ -324,6 +324,39 @@ TEST_F(ToolkitFiles, FoldersNamesAndTheirLimits) {
     EXPECT_EQ(c_.code, ustatus::kFileNotFound);
 }
 
+TEST_F(ToolkitFiles, NamesAreTheProgramsCodePageInsideAndUtf8OnDisk) {
+    // "Größe.VLT" in a folder "Ordner ä": code page 1252 in the program.
+    const std::string diskFolder = (fs::canonical(root_) / "Ordner \xC3\xA4").string();
+    const std::string folderName = fs::canonical(root_).string() + "/Ordner \xE4";
+    fs::create_directory(diskFolder);
+    const std::string name = "Gr\xF6\xDF" "e.VLT";
+    EXPECT_TRUE(UFILECREATE(c_, 0, (folderName + "/" + name).c_str(), 0, 511)) << c_.code;
+    EXPECT_TRUE(fs::is_regular_file(diskFolder + "/Gr\xC3\xB6\xC3\x9F" "e.VLT"));
+    const UId folder = UFILEMAKEPATH(c_, folderName.c_str());
+    ASSERT_NE(folder, 0u) << c_.code;
+    EXPECT_EQ(UFILEEXISTS(c_, folder, name.c_str()), 1);
+    char buffer[4096];
+    uint32_t length = UFILEGETPATHNAME(c_, folder, buffer, sizeof buffer);
+    EXPECT_EQ(std::string(buffer, length), folderName + "/");
+    UFileAttrs attrs{};
+    attrs.fullPath = buffer;
+    attrs.fullPathSize = sizeof buffer;
+    ASSERT_TRUE(UFILEGETATTRS(c_, folder, name.c_str(), &attrs, ufile::kAttrFullPath | ufile::kAttrFullPathLength));
+    EXPECT_EQ(std::string(buffer), folderName + "/" + name);
+    EXPECT_TRUE(UFILERELEASEPATH(c_, folder));
+
+    // A folder whose name the code page cannot spell is refused by name,
+    // never handed back changed.
+    const fs::path foreign = root_ / "\xE6\x97\xA5\xE6\x9C\xAC";
+    setenv("VELTRANE_HOME", foreign.c_str(), 1);
+    EXPECT_TRUE(UFILECREATE(c_, ufile::kFolderSystem, "VLT.INI", 0, 511));
+    EXPECT_EQ(UFILEGETPATHNAME(c_, ufile::kFolderSystem, buffer, sizeof buffer), 0u);
+    EXPECT_EQ(c_.code, ustatus::kFileBadPath);
+    EXPECT_FALSE(UFILEGETATTRS(c_, ufile::kFolderSystem, "VLT.INI", &attrs, ufile::kAttrFullPath));
+    EXPECT_EQ(c_.code, ustatus::kFileBadPath);
+    unsetenv("VELTRANE_HOME");
+}
+
 TEST_F(ToolkitFiles, TheWindowsDirectoryIsMadeOnFirstWrite) {
     fs::path home = root_ / "config" / "veltrane";
     setenv("VELTRANE_HOME", home.c_str(), 1);

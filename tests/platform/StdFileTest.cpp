@@ -70,6 +70,27 @@ TEST_F(StdFileTest, TheScriptChoosesAFileToOpenAndTheCallerGetsItsFolderAndBareN
     EXPECT_EQ(FileLines(), (std::vector<std::string>{"file open Open File " + folder + "/Chart.VLT"}));
 }
 
+TEST_F(StdFileTest, ANameOutsideAsciiComesBackInTheProgramsCodePageAndOneItCannotSpellIsRefused) {
+    // "Größe.VLT" in "Ordner ä" (UTF-8 as typed); then a Japanese name.
+    const std::string folder = seams.folder() + "/Ordner \xC3\xA4";
+    fs::create_directories(folder);
+    const std::string chosen = folder + "/Gr\xC3\xB6\xC3\x9F" "e.VLT";
+    const std::string foreign = seams.folder() + "/\xE6\x97\xA5\xE6\x9C\xAC.VLT";
+    seams.script("file save " + chosen + "\nfile save " + foreign + "\n");
+    UStdFileRequest r = Request(ustdfile::kSave);
+    ASSERT_TRUE(USTDFSELRUN(c, 0, &r));
+    EXPECT_STREQ(buffer, "Gr\xF6\xDF" "e.VLT");
+    EXPECT_EQ(Folder(r.folder), fs::canonical(seams.folder()).string() + "/Ordner \xE4/");
+    UFILERELEASEPATH(c, r.folder);
+    UStdFileRequest refused = Request(ustdfile::kSave);
+    EXPECT_FALSE(USTDFSELRUN(c, 0, &refused));
+    EXPECT_EQ(refused.folder, 0u);
+    EXPECT_STREQ(buffer, "Gr\xF6\xDF" "e.VLT");
+    EXPECT_EQ(FileLines(), (std::vector<std::string>{"file save Save File As " + chosen,
+                                                     "script-mismatch file name outside code page 1252",
+                                                     "file save Save File As cancel"}));
+}
+
 TEST_F(StdFileTest, ASavedNameWithoutExtensionGetsTheDefaultOne) {
     seams.script("file save " + seams.folder() + "/Plan\nfile save " + seams.folder() + "/Plan.old\n");
     for (const char* expected : {"Plan.VLT", "Plan.old"}) {

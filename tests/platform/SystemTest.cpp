@@ -48,8 +48,8 @@ protected:
 TEST_F(CommandLine, ComesAsGivenWithEachArgumentInTheProgramsCharacterSet) {
     Record({"veltrane", "Chart.VLT", "/p", "caf\xC3\xA9.VLT", "\xE6\x97\xA5.VLT", ""});
     EXPECT_EQ(Arguments(), (std::vector<std::string>{"veltrane", "Chart.VLT", "/p", "caf\xE9.VLT",
-                                                     // no cp1252 byte for it: kept as it came
-                                                     "\xE6\x97\xA5.VLT", ""}));
+                                                     // no cp1252 byte for it: a '?', and said so
+                                                     "?.VLT", ""}));
     Record({"veltrane"});
     EXPECT_EQ(Arguments().size(), 1u);
 }

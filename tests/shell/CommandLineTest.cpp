@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
 
+#include "tests/support/CensusBytes.h"
 #include "tests/support/ChildProgramTest.h"
 #include "tests/support/DocumentBytes.h"
 #include "tests/support/FileText.h"
@@ -29,7 +31,30 @@ protected:
         settings["VELTRANE_PRINT_TO"] = Pdf().string();
         return settings;
     }
+    // Print mode as a script would run it: nothing ends the run when it is
+    // idle, so it must end by itself (the time limit is far off).
+    std::map<std::string, std::string> UnattendedPrintSettings() const {
+        auto settings = PrintSettings();
+        settings.erase("VELTRANE_EXIT_WHEN_IDLE");
+        settings["VELTRANE_TIMEOUT"] = "20";
+        return settings;
+    }
     fs::path Pdf() const { return home / "printed.pdf"; }
+    fs::path Write(const std::string& name, const docbytes::Bytes& bytes) const {
+        const fs::path file = home / name;
+        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<std::streamsize>(bytes.size()));
+        return file;
+    }
+    // A Macintosh document whose texts use a font no machine here has, so
+    // reading it raises the missing-fonts window.
+    static docbytes::Bytes MacintoshChartWithMissingFonts() {
+        docbytes::Document doc = SampleChart("Start here", "Note");
+        std::memcpy(doc.type, "OMBR", 4);
+        const censusbytes::Bytes census = censusbytes::Census{"VZen", true, {{3, "Veltrane Missing Sans"}}}.Build();
+        doc.macFontTable = docbytes::Bytes(census.begin(), census.end());
+        return doc.Build();
+    }
     std::string Transcript() const { return readAll(home / "transcript.txt"); }
     static std::string Box(const std::string& caption, const std::string& text) {
         return "msgbox\t0x30\t" + caption + "\t" + text + "\t1\n";
@@ -41,7 +66,8 @@ TEST_F(CommandLine, InPrintModeEachUnusableArgumentIsReportedInOrderAndTheProgra
     ProcessResult run = ProgramProcess::Run({"/x", "/p", missing, "/P/q"}, PrintSettings());
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.status, 0) << run.errors;
+    // Nothing could be printed: that is no success.
+    EXPECT_EQ(run.status, 1) << run.errors;
     EXPECT_EQ(Transcript(), Box("Switch Error", "Invalid switch \" /x \".") +
                                 Box("File Printing Error", "The file \" " + missing +
                                                                " \" could not be printed.\\r\\r Because the file "
@@ -50,7 +76,7 @@ TEST_F(CommandLine, InPrintModeEachUnusableArgumentIsReportedInOrderAndTheProgra
                                 Box("File Printing Error",
                                     "The file \" /P/q \" could not be printed.\\r\\r Because the file was not "
                                     "found.") +
-                                "exit\t0\n");
+                                "exit\t1\n");
     EXPECT_FALSE(fs::exists(Pdf()));
 }
 
@@ -63,6 +89,36 @@ TEST_F(CommandLine, InANormalStartEachUnusableArgumentIsReportedAndNoDocumentIsM
     EXPECT_EQ(Transcript(), Box("File Open Error",
                                 "The file \" " + missing + " \" could not be opened.\\r\\r File was not found.") +
                                 Box("Switch Error", "Invalid switch \" /Q \".") + "help\tVLT.HLP\t2\n");
+}
+
+TEST_F(CommandLine, ArgumentsThatLookLikeQtOptionsReachTheProgramAsTyped) {
+    // "-style" and "-geometry" would take the next argument as their value.
+    const std::string missing = (home / "missing.VLT").string();
+    ProcessResult run = ProgramProcess::Run({"-reverse", "-style", missing, "-geometry"}, Settings());
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    std::string boxes;
+    for (const std::string& argument : {std::string("-reverse"), std::string("-style"), missing, std::string("-geometry")})
+        boxes += Box("File Open Error",
+                     "The file \" " + argument + " \" could not be opened.\\r\\r File was not found.");
+    EXPECT_EQ(Transcript(), boxes + "help\tVLT.HLP\t2\n");
+}
+
+TEST_F(CommandLine, ANameOutsideAsciiIsPrintedAndOneTheCodePageCannotSpellIsNeverTakenForAnother) {
+    // "Größe.VLT", and a Japanese name that is there on disk too.
+    const fs::path german = Write("Gr\xC3\xB6\xC3\x9F" "e.VLT", SampleChart("Start here", "Note").Build());
+    const fs::path japanese = Write("\xE6\x97\xA5\xE6\x9C\xAC.VLT", SampleChart("Japanese", "Note").Build());
+    ProcessResult run = ProgramProcess::Run({"/p", german.string(), japanese.string()}, UnattendedPrintSettings());
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    EXPECT_NE(run.errors.find("\"" + japanese.string() + "\" holds characters"), std::string::npos) << run.errors;
+    EXPECT_EQ(Transcript(), "print\tok\tcopies=1\tfrom=1\tto=0\n" +
+                                Box("File Printing Error", "The file \" " + (home / "??.VLT").string() +
+                                                               " \" could not be printed.\\r\\r Because the file "
+                                                               "was not found.") +
+                                "exit\t1\n");
 }
 
 TEST_F(CommandLine, PrintModePrintsATwoPageDocumentToPdfWithNoDisplay) {
@@ -107,6 +163,46 @@ TEST_F(CommandLine, PrintModePrintsATwoPageDocumentToPdfWithNoDisplay) {
     // The print dialog is not shown when printing to a file, but its answer
     // is still recorded: every page, one copy.
     EXPECT_EQ(Transcript(), "print\tok\tcopies=1\tfrom=1\tto=0\nexit\t0\n");
+}
+
+TEST_F(CommandLine, PrintModeEndsAfterADocumentWhoseReadingAskedAboutMissingFonts) {
+    const fs::path file = Write("mac.VLT", MacintoshChartWithMissingFonts());
+    ProcessResult run = ProgramProcess::Run({"/p", file.string()}, UnattendedPrintSettings());
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_TRUE(fs::exists(Pdf())) << run.errors;
+    EXPECT_EQ(Transcript(), "dialog\t8998\t1\tdefault\nprint\tok\tcopies=1\tfrom=1\tto=0\nexit\t0\n");
+}
+
+TEST_F(CommandLine, PrintModePrintsEveryReadableDocumentInOrderAndEndsWithStatus1WhenOneCouldNotBe) {
+    const docbytes::Bytes good = SampleChart("First chart", "Note").Build();
+    const fs::path first = Write("first.VLT", good);
+    const fs::path cut = Write("cut.VLT", docbytes::Bytes(good.begin(), good.begin() + 100));
+    const fs::path last = Write("last.VLT", SampleChart("Last chart", "Note").Build());
+    const std::string missing = (home / "missing.VLT").string();
+    ProcessResult run =
+        ProgramProcess::Run({"/p", first.string(), cut.string(), missing, last.string()}, UnattendedPrintSettings());
+    ASSERT_TRUE(run.started);
+    EXPECT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 1) << run.errors;
+    const std::string print = "print\tok\tcopies=1\tfrom=1\tto=0\n";
+    EXPECT_EQ(Transcript(),
+              print +
+                  "msgbox\t0x134\tFile Error\tThis does not appear to be a Veltrane or Ombrel document.  Do you "
+                  "wish to view errors?\t7\n" +
+                  Box("File Printing Error",
+                      "The file \" " + missing + " \" could not be printed.\\r\\r Because the file was not found.") +
+                  print + "exit\t1\n");
+    // Each job writes the file anew: the last chart is what it holds.
+    std::string text;
+    if (FILE* pipe = popen(("pdftotext '" + Pdf().string() + "' - 2>/dev/null").c_str(), "r")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
+        pclose(pipe);
+    }
+    EXPECT_NE(text.find("Last chart"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 #include "framework/Application.h"
 #include "framework/Globals.h"
 #include "framework/InstanceCallbacks.h"
+#include "framework/MemDesc.h"
+#include "framework/Printer.h"
 #include "framework/Startup.h"
 #include "imaging/BrushManager.h"
 #include "platform/toolkit/Client.h"
@@ -26,6 +28,7 @@
 #include "platform/toolkit/System.h"
 #include "platform/toolkit/TestSeams.h"
 #include "shell/Clipboard.h"
+#include "shell/CommandLine.h"
 #include "shell/ExportedProcs.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuModes.h"
@@ -74,6 +77,7 @@ protected:
         gExitApplication = false;
         gAffectingMenus = false;
         gIsOpeningForPrint = 0;
+        gPrintFailed = false;
         gShouldIconize = false;
         gLastMenuMode = 0;
         idResFile = URESOPENMODULE(gClient, gClient.module, 1);
@@ -92,8 +96,29 @@ protected:
         gAppMode = 0;
         gExitApplication = false;
         gIsOpeningForPrint = 0;
+        gPrintFailed = false;
         gShouldIconize = false;
         unsetenv("VELTRANE_CLOCK");
+    }
+
+    // After the program ended itself (UMODEXIT under the test exit hook):
+    // the toolkit is back for the tests that follow; the application's
+    // instance and the menus' table went with it.
+    void RestartAfterExit() {
+        InitToolkitModules();
+        idResFile = URESOPENMODULE(gClient, gClient.module, 1);
+        VMemInit();
+        VPrInit();
+        ForgetObject(&gClipboard);
+        DestroySymbolManager();
+        DestroyBrushMgr();
+        gMenuCommandAssoc = nullptr;
+        gMenuAssocCount = 0;
+        app->fInstance = 0;
+        app->Free();
+        app = nullptr;
+        gApplication = nullptr;
+        idApp = 0;
     }
 
     // The command line the program sees.

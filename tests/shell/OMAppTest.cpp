@@ -158,11 +158,19 @@ TEST_F(OMAppTest, PrintModeIgnoresTheSavedStateShowsNothingAndEndsTheRun) {
     EXPECT_EQ(gIsOpeningForPrint, 3);  // the last print switch counts
     EXPECT_FALSE(MainWindow()->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized));
     EXPECT_FALSE(gShouldIconize);
-    app->DoStartupAction();
-    Turns();
+    // Neither file is there: each is reported, and the start-up itself ends
+    // the run with the status of a failed print.
+    int code = -1;
+    try {
+        app->DoStartupAction();
+    } catch (const toolkit::testing::TestExit& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, 1);
     EXPECT_TRUE(gExitApplication);
-    EXPECT_FALSE(MainWindow()->isVisible());
+    EXPECT_FALSE(MainWindow() && MainWindow()->isVisible());
     EXPECT_TRUE(log.empty());
+    RestartAfterExit();
 }
 
 TEST_F(OMAppTest, TenOpenDocumentsDisableNewAndOpen) {
@@ -317,20 +325,7 @@ TEST_F(OMAppTest, TheExitFlagEndsTheProgramOnceTheQueueIsEmptyWithoutSavingTheSe
     // No program settings: the file holds only the fonts the font manager
     // writes back at start when they are missing.
     EXPECT_EQ(home.readIni(), "[VLTDefaults]\nSystemFont=Arial\nApplicationFont=Arial\n");
-    // The toolkit is back for the tests that follow; the application's
-    // instance and the menus' table went with it.
-    InitToolkitModules();
-    idResFile = URESOPENMODULE(gClient, gClient.module, 1);
-    ForgetObject(&gClipboard);
-    DestroySymbolManager();
-    DestroyBrushMgr();
-    gMenuCommandAssoc = nullptr;
-    gMenuAssocCount = 0;
-    app->fInstance = 0;
-    app->Free();
-    app = nullptr;
-    gApplication = nullptr;
-    idApp = 0;
+    RestartAfterExit();
 }
 
 }  // namespace

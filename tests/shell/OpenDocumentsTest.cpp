@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QWidget>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "framework/FileStream.h"
 #include "framework/List.h"
 #include "platform/toolkit/Windows.h"
+#include "shell/CommandLine.h"
 #include "shell/FileDialogs.h"
 #include "tests/shell/OMAppFixture.h"
 #include "tests/support/GoldenImage.h"
@@ -119,6 +123,51 @@ TEST_F(OpenDocumentsTest, FileOpenReadsTheChosenDocumentAndItsWindowDrawsEverySh
     EXPECT_MATCHES_GOLDEN("opened-chart", Picture(window));
     // The next Open starts from the file just chosen.
     EXPECT_EQ(std::string(gFileNameBuffer), chartFile.string());
+}
+
+TEST_F(OpenDocumentsTest, ADocumentIsTitledAfterItsFileWhicheverWayItIsOpenedAndKeepsANameOutsideAscii) {
+    // "Größe.VLT": UTF-8 on disk, code page 1252 inside the program.
+    const std::string onDisk = "Gr\xC3\xB6\xC3\x9F" "e.VLT";
+    const char* const inProgram = "Gr\xF6\xDF" "e.VLT";
+    const fs::path file = home.folder() / onDisk;
+    fs::rename(chartFile, file);
+    const std::string path = file.string();
+    struct Way {
+        const char* name;
+        std::function<void()> open;
+    };
+    const std::vector<Way> ways = {
+        {"the Open dialog", [&] { OpenThroughTheMenu("file open " + path); }},
+        {"the command line",
+         [&] {
+             Arguments({"veltrane", path});
+             ProcessCommandLine();
+             Turns();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        way.open();
+        ASSERT_EQ(app->fDocuments->Size(), 1);
+        OMDocument* doc = Document(1);
+        EXPECT_STREQ(doc->fTitle.GetString(), inProgram);
+        bool shown = false;
+        for (QWidget* w : QApplication::allWidgets()) shown = shown || w->windowTitle() == QString::fromUtf8(onDisk);
+        EXPECT_TRUE(shown);
+        // Saved as that name: the folder holds that one file still.
+        doc->SetChangeCount(1);
+        seams.script("file save " + path + "\n");
+        Protect([&] { doc->SaveFile(304, true, false); }, [](TryHandler& h) { h.propagate = false; });
+        EXPECT_EQ(doc->GetChangeCount(), 0);
+        EXPECT_STREQ(doc->fTitle.GetString(), inProgram);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(home.folder()))
+            if (entry.path().extension() == ".VLT") names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{onDisk});
+        doc->CloseAndFree();
+    }
+    EXPECT_EQ(Transcript("file"), (std::vector<std::string>{"open Open File " + path, "save Save File As " + path,
+                                                             "save Save File As " + path}));
 }
 
 TEST_F(OpenDocumentsTest, OpeningAnOpenFileAgainBringsItsWindowForwardAndMakesNoSecondCopy) {

@@ -76,10 +76,11 @@ TEST_F(ProgramStart, AFirstRunWritesEveryKeyAndTheNextRunKeepsWhatItFinds) {
 TEST_F(ProgramStart, PrintModeEndsAsSoonAsNothingIsLeftToDoAndSavesNoSettings) {
     ProcessResult run = ProgramProcess::Run({"/p", (home / "chart.VLT").string()}, Settings());
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.status, 0) << run.errors;
-    // The file named is missing: said so, and the program still quits.
+    // The file named is missing: said so, and the program still quits, with
+    // the status of a print that failed.
+    EXPECT_EQ(run.status, 1) << run.errors;
     EXPECT_EQ(Transcript(), "msgbox\t0x30\tFile Printing Error\tThe file \" " + (home / "chart.VLT").string() +
-                                " \" could not be printed.\\r\\r Because the file was not found.\t1\nexit\t0\n");
+                                " \" could not be printed.\\r\\r Because the file was not found.\t1\nexit\t1\n");
     // No program settings: only the fonts the font manager writes back.
     EXPECT_EQ(Ini(), kFontManagerIni);
 }
