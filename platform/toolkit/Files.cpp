@@ -823,7 +823,14 @@ uint32_t UFILELINKTARGET(Client& c, UId path, const char* name, char* buffer, ui
         fail(c, ustatus::kFileBadPath, EISDIR);
         return 0;
     }
-    std::string absolute = withSlash(absoluteOf(full.substr(0, slash == 0 ? 1 : slash))) + last;
+    // The system's path goes back in the program's spelling, like every name
+    // a file call hands back.
+    std::string absolute;
+    if (!toolkit::programFileName(withSlash(absoluteOf(full.substr(0, slash == 0 ? 1 : slash))) + last,
+                                  absolute)) {
+        fail(c, ustatus::kFileBadPath, EILSEQ);
+        return 0;
+    }
     if (absolute.size() > ufile::kMaxPath || last.size() > ufile::kMaxName) {
         fail(c, ustatus::kFileNameTooLong, ENAMETOOLONG);
         return 0;

@@ -551,6 +551,14 @@ TEST_F(ToolkitFiles, ALinkIsFollowedToWhereItLeads) {
     char small[8];
     EXPECT_EQ(UFILELINKTARGET(c_, 0, path("relative").c_str(), small, sizeof small), 0u);
     EXPECT_EQ(c_.code, ustatus::kFileNameTooLong);
+
+    // Where the link leads comes back in the program's spelling, like every
+    // name a file call hands back ("Größe" on disk in UTF-8).
+    fs::create_symlink(root_ / "real" / "Gr\xC3\xB6\xC3\x9F" "e", root_ / "accented");
+    char buffer[4096];
+    const std::string accented = real + "/Gr\xF6\xDF" "e";
+    EXPECT_EQ(UFILELINKTARGET(c_, 0, path("accented").c_str(), buffer, sizeof buffer), accented.size());
+    EXPECT_EQ(std::string(buffer), accented);
 }
 
 TEST_F(ToolkitFiles, PipesAndDevicesAreNeitherFilesNorFolders) {
