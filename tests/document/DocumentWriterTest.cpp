@@ -333,7 +333,9 @@ TEST_F(DocumentWrite, AnObjectFreedWithoutLeavingTheZOrderTakesNoNeighbourOutOfT
     TDocRoot* root = RootFrom(SampleChart().Build());
     ASSERT_NE(root, nullptr);
     TObjArray* objects = root->GetDwgPtr(2)->objects;
-    // The second symbol goes, but the first and the line still name it.
+    // The second symbol goes (its connection first, as deleting a symbol
+    // takes its lines), but the first and the line still name it.
+    ASSERT_TRUE(root->RemoveConnection(2, 1));
     objects->DeleteItem(2);
     ASSERT_EQ(objects->GetObjectPtr(1)->next, 2);
     TDocRoot* back = RootFrom(Bytes(Save(root)));
