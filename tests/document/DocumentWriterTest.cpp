@@ -357,6 +357,30 @@ TEST_F(DocumentWrite, AnObjectFreedWithoutLeavingTheZOrderTakesNoNeighbourOutOfT
     root->Free();
 }
 
+// The head keeps a length for every section, but the sections a text never
+// holds have no bytes: whatever their lengths say, the text reads, saves and
+// reads back.
+TEST_F(DocumentWrite, ATextWhoseUnusedSectionsClaimLengthsStillSaves) {
+    docbytes::Document doc = SampleChart();
+    docbytes::StyledText t;
+    t.symbol = "abc";
+    t.number = "2";
+    for (int k : {4, 5, 8, 9}) t.lengthOverride[k] = 500;
+    doc.objects[1].data = t.Build();
+    TDocRoot* root = RootFrom(doc.Build());
+    ASSERT_NE(root, nullptr);
+    bool saved = false;
+    const std::string written = Save(root, &saved);
+    EXPECT_TRUE(saved);
+    TDocRoot* back = saved ? RootFrom(Bytes(written)) : nullptr;
+    if (back) {
+        VVarText text(back->GetDwgPtr(2)->objects->GetObjectPtr(2)->text);
+        EXPECT_EQ(Section(text, &VVarText::GetSymbolText), "abc");
+        back->Free();
+    }
+    root->Free();
+}
+
 TEST_F(DocumentWrite, TheSelectionAloneGoesOutAsClipboardDataWithoutThePrinter) {
     TDocRoot* source = RootFrom(SampleChart().Build());
     ASSERT_NE(source, nullptr);
