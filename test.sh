@@ -16,23 +16,31 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 (cd build/test && ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
 
-# A short run of the document reader's fuzz target (clang and libFuzzer), on
-# a corpus of our own documents that the target writes first. VELTRANE_FUZZ_SECONDS
-# sets how long (default 5; 0 skips the run).
+# A short run of every fuzz target (clang and libFuzzer), each on a corpus of
+# its own: the document, printer-record and profile targets write theirs
+# first, the layout target starts from our layouts. VELTRANE_FUZZ_SECONDS sets
+# how long each runs (default 5; 0 skips the runs). Document inputs may grow
+# to hold a few hundred records of each kind.
 seconds="${VELTRANE_FUZZ_SECONDS:-5}"
 if [ "$status" = 0 ] && [ "$seconds" != 0 ]; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVELTRANE_FUZZ=ON >/dev/null
-  cmake --build build/fuzz --target fuzz_DocumentFuzz
-  corpus=build/fuzz/corpus/document
-  rm -rf "$corpus" && mkdir -p "$corpus"
-  if VELTRANE_FUZZ_SEEDS="$corpus" build/fuzz/fuzz/fuzz_DocumentFuzz -max_total_time="$seconds" -timeout=10 \
-        -rss_limit_mb=2048 -artifact_prefix=build/fuzz/ "$corpus" >build/fuzz/document-fuzz.log 2>&1; then
-    echo "Document fuzzing: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' build/fuzz/document-fuzz.log)"
-  else
-    tail -n 40 build/fuzz/document-fuzz.log
-    echo "Document fuzzing failed; the input is in build/fuzz/" >&2
-    status=1
-  fi
+  cmake --build build/fuzz --target fuzz_DocumentFuzz fuzz_LayoutFuzz fuzz_PrinterRecordFuzz fuzz_ProfileReader
+  for target in DocumentFuzz:document:131072 LayoutFuzz:layout:16384 PrinterRecordFuzz:printer:4096 \
+                ProfileReader:profile:8192; do
+    name="${target%%:*}"; rest="${target#*:}"; kind="${rest%%:*}"; max_len="${rest#*:}"
+    corpus="build/fuzz/corpus/$kind"
+    rm -rf "$corpus" && mkdir -p "$corpus"
+    if [ "$kind" = layout ]; then cp resources/layouts/*.json resources/native/*.json "$corpus"/; fi
+    log="build/fuzz/$kind-fuzz.log"
+    if VELTRANE_FUZZ_SEEDS="$corpus" "build/fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 \
+          -max_len="$max_len" -rss_limit_mb=2048 -artifact_prefix="build/fuzz/$kind-" "$corpus" >"$log" 2>&1; then
+      echo "Fuzzing $name: $(grep -o 'Done [0-9]* runs in [0-9]* second(s)' "$log")"
+    else
+      tail -n 40 "$log"
+      echo "Fuzzing $name failed; the input is in build/fuzz/$kind-*" >&2
+      status=1
+    fi
+  done
 fi
 exit "$status"

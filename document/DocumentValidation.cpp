@@ -6,6 +6,7 @@
 
 #include "document/DocumentValidation.h"
 
+#include <utility>
 #include <vector>
 
 #include "document/MarkPlanes.h"
@@ -37,48 +38,89 @@ bool NoneOrInUse(OmbrelArray* array, int16_t index) {
     return index == 0 || (array && array->IsSlotInUse(index));
 }
 
-// Walks a vertex list from first along next; true when it ends (at 0)
-// within the array, every vertex in use, having met last when it is given.
-bool VertexListHolds(TLineArray* vertices, int16_t first, int16_t last) {
+// Who holds each record of one array: an end is in at most one symbol's
+// list, a vertex on at most one route or line. Slots are counted from the
+// array's low bound; 0 is nobody.
+class Holders {
+public:
+    explicit Holders(OmbrelArray* array) {
+        if (!array) return;
+        low_ = array->GetLowBound();
+        const int32_t slots = array->GetHighBound() - low_;
+        held_.assign(static_cast<size_t>(slots > 0 ? slots : 0), 0);
+    }
+    int16_t Of(int16_t index) const { return Inside(index) ? held_[static_cast<size_t>(index - low_)] : int16_t{0}; }
+    // Gives the record to holder; false when it has one already.
+    bool Claim(int16_t index, int16_t holder) {
+        if (!Inside(index) || held_[static_cast<size_t>(index - low_)] != 0) return false;
+        held_[static_cast<size_t>(index - low_)] = holder;
+        return true;
+    }
+
+private:
+    bool Inside(int16_t index) const { return index >= low_ && index - low_ < static_cast<int32_t>(held_.size()); }
+    int32_t low_ = 0;
+    std::vector<int16_t> held_;
+};
+
+// Walks a doubly linked list from first along next; true when it ends (at 0)
+// within the array, at last when last is given, with every record in use,
+// linked back to the one before it (none before first) and not yet held by
+// anyone: each is then given to holder. Records is the array the list lives
+// in, Links gives a record's (prev, next).
+template <class Records, class Links>
+bool ListHolds(Records* records, int16_t first, int16_t last, Holders& holders, int16_t holder, Links&& links) {
     if (first == 0) return last == 0;
-    if (!vertices) return false;
-    bool metLast = last == 0;
-    int32_t limit = vertices->GetHighBound() - vertices->GetLowBound();
+    if (!records) return false;
+    int32_t limit = records->GetHighBound() - records->GetLowBound();
+    int16_t before = 0;
     int16_t index = first;
     for (int32_t steps = 0; index != 0; ++steps) {
-        if (steps >= limit || !vertices->IsSlotInUse(index)) return false;
-        metLast = metLast || index == last;
-        index = vertices->GetLinePtr(index)->next;
+        if (steps >= limit || !records->IsSlotInUse(index)) return false;
+        auto [prev, next] = links(index);
+        if (prev != before || !holders.Claim(index, holder)) return false;
+        if (index == last) return next == 0;
+        before = index;
+        index = next;
     }
-    return metLast;
+    return last == 0;
 }
 
-// A symbol's list of ends from first along next to last, which ends it: the
-// list starts with no end before it and stops with none after it.
-bool EndListHolds(TShortArray* ends, int16_t first, int16_t last) {
-    if (first == 0 || last == 0) return first == 0 && last == 0;
-    if (!ends || !ends->IsSlotInUse(first) || ends->GetShortPtr(first)->prev != 0) return false;
-    int32_t limit = ends->GetHighBound() - ends->GetLowBound();
-    int16_t index = first;
-    for (int32_t steps = 0; index != 0; ++steps) {
-        if (steps >= limit || !ends->IsSlotInUse(index)) return false;
-        OMShortRec* end = ends->GetShortPtr(index);
-        if (index == last) return end->next == 0;
-        index = end->next;
-    }
-    return false;
+// A vertex list: a route from its first to its last vertex, or a line's or
+// polygon's from its first vertex to the end.
+bool VertexListHolds(TLineArray* vertices, int16_t first, int16_t last, Holders& holders, int16_t holder) {
+    return ListHolds(vertices, first, last, holders, holder, [&](int16_t i) {
+        OMLineRec* v = vertices->GetLinePtr(i);
+        return std::pair{v->prev, v->next};
+    });
 }
+
+// A symbol's list of ends from first along next to last, which ends it.
+bool EndListHolds(TShortArray* ends, int16_t first, int16_t last, Holders& holders, int16_t holder) {
+    if (first == 0 || last == 0) return first == 0 && last == 0;
+    return ListHolds(ends, first, last, holders, holder, [&](int16_t i) {
+        OMShortRec* e = ends->GetShortPtr(i);
+        return std::pair{e->prev, e->next};
+    });
+}
+
+// Lines and polygons hold their vertices under this name; routes under
+// their connection's index.
+constexpr int16_t kLineOrPolygon = -1;
 
 class DrawingCheck {
 public:
     DrawingCheck(TDocRoot* root, tyReadingStruct* reading, OMDwgRec* d)
-        : root_(root), reading_(reading), d_(*d) {}
+        : root_(root), reading_(reading), d_(*d), endOwners_(d->ends), vertexHolders_(d->vertices),
+          endsNaming_(d->connections) {}
 
+    // Connections before ends: an end is checked against the route its
+    // connection holds.
     void Run() {
         CheckObjects();
-        CheckEnds();
-        CheckConnections();
         CheckVertices();
+        CheckConnections();
+        CheckEnds();
         if (d_.objects) RebuildZOrder(d_.objects);
     }
 
@@ -96,7 +138,7 @@ private:
 
     void CheckObjects() {
         TDwgArray* drawings = root_->drawings;
-        EachJustRead(d_.objects, [&](int16_t, OMObjectRec* r) {
+        EachJustRead(d_.objects, [&](int16_t index, OMObjectRec* r) {
             auto refuse = [&](int16_t what) {
                 Refuse(reading_, RW_Func_ValidateObjIndexes, what, RW_Error_ValidateObjIndexes);
             };
@@ -104,9 +146,9 @@ private:
             // The drawing that holds the object is known for certain.
             r->drawing = d_.index;
             if (!NoneOrInUse(drawings, r->lowerLevel)) refuse(RW_Error_BadDwgIndex);
-            if (!EndListHolds(d_.ends, r->firstEnd, r->lastEnd)) refuse(RW_Error_BadShortIndex);
+            if (!EndListHolds(d_.ends, r->firstEnd, r->lastEnd, endOwners_, index)) refuse(RW_Error_BadShortIndex);
             if ((r->shape == kShapePaletteLine || r->shape == kShapePolygon) &&
-                !VertexListHolds(d_.vertices, r->firstVertex, 0))
+                !VertexListHolds(d_.vertices, r->firstVertex, 0, vertexHolders_, kLineOrPolygon))
                 refuse(RW_Error_BadLineIndex);
             if (r->shape == kShapeOffPage) {
                 if (!NoneOrInUse(drawings, r->targetDrawing)) refuse(RW_Error_BadDwgIndex);
@@ -118,6 +160,19 @@ private:
         });
     }
 
+    void CheckConnections() {
+        EachJustRead(d_.connections, [&](int16_t index, OMConnectRec* r) {
+            if (!NoneOrInUse(d_.vertices, r->firstVertex) || !NoneOrInUse(d_.vertices, r->lastVertex) ||
+                !VertexListHolds(d_.vertices, r->firstVertex, r->lastVertex, vertexHolders_, index))
+                Refuse(reading_, RW_Func_ValidateConnIndexes, RW_Error_BadLineIndex, RW_Error_ValidateConnIndexes);
+        });
+    }
+
+    // An end of a connection is one of a pair: the two name each other and
+    // the same connection, each lies in one symbol's list and names the
+    // other's symbol, and each meets the connection's own route. Removing the
+    // connection frees exactly the pair; anything else would leave records
+    // naming freed ones.
     void CheckEnds() {
         EachJustRead(d_.ends, [&](int16_t index, OMShortRec* r) {
             auto refuse = [&](int16_t what) {
@@ -129,18 +184,16 @@ private:
             if (!NoneOrInUse(d_.ends, r->partner) || !NoneOrInUse(d_.ends, r->prev) ||
                 !NoneOrInUse(d_.ends, r->next))
                 refuse(RW_Error_BadShortIndex);
-            // The two ends of a connection name each other.
-            if (r->connection != 0 && r->partner != 0 && d_.ends->GetShortPtr(r->partner)->partner != index)
-                refuse(RW_Error_BadShortIndex);
             if (!NoneOrInUse(d_.vertices, r->vertex)) refuse(RW_Error_BadLineIndex);
-        });
-    }
-
-    void CheckConnections() {
-        EachJustRead(d_.connections, [&](int16_t, OMConnectRec* r) {
-            if (!NoneOrInUse(d_.vertices, r->firstVertex) || !NoneOrInUse(d_.vertices, r->lastVertex) ||
-                !VertexListHolds(d_.vertices, r->firstVertex, r->lastVertex))
-                Refuse(reading_, RW_Func_ValidateConnIndexes, RW_Error_BadLineIndex, RW_Error_ValidateConnIndexes);
+            if (r->connection == 0) return;
+            if (r->partner == 0 || r->partner == index || d_.ends->GetShortPtr(r->partner)->partner != index ||
+                endOwners_.Of(index) == 0 || endOwners_.Of(r->partner) == 0)
+                refuse(RW_Error_BadShortIndex);
+            if (d_.ends->GetShortPtr(r->partner)->connection != r->connection ||
+                (!endsNaming_.Claim(r->connection, index) && endsNaming_.Of(r->connection) != r->partner))
+                refuse(RW_Error_BadConnIndex);
+            if (r->farSymbol != endOwners_.Of(r->partner)) refuse(RW_Error_BadObjIndex);
+            if (r->vertex == 0 || vertexHolders_.Of(r->vertex) != r->connection) refuse(RW_Error_BadLineIndex);
         });
     }
 
@@ -154,6 +207,9 @@ private:
     TDocRoot* root_;
     tyReadingStruct* reading_;
     OMDwgRec d_;  // a copy: the arrays' pointers and the index
+    Holders endOwners_;      // each end's symbol
+    Holders vertexHolders_;  // each vertex's connection, or kLineOrPolygon
+    Holders endsNaming_;     // the first end met of each connection
 };
 
 }  // namespace

@@ -1,6 +1,11 @@
 // Feeds arbitrary bytes to the profile-file reader and writer as the contents
 // of an INI file: every read must stay inside its buffer and every rewrite
 // must keep the lines it does not change.
+//
+// With VELTRANE_FUZZ_SEEDS=DIR the target first writes into DIR profile files
+// of its own: one as the profile writer leaves it after a few settings, one
+// in the shapes hand-edited files take (comments, blank lines, CR LF line
+// ends, keys of mixed case, a section named twice).
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,6 +13,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/toolkit/Client.h"
@@ -29,7 +36,31 @@ const std::string& folder() {
     return dir;
 }
 
+void WriteSeeds(const char* seeds) {
+    namespace fs = std::filesystem;
+    fs::create_directories(seeds);
+    const std::string path = folder() + "/VLT.INI";
+    fs::remove(path);
+    Client c;
+    UPREFSETSTRING(c, "VLT.INI", "VLTDocumentDefaults", "PenThickness", "2");
+    UPREFSETSTRING(c, "VLT.INI", "VLTDocumentDefaults", "FillPattern", "12");
+    UPREFSETSTRING(c, "VLT.INI", "Recent Files", "File1", "C:\\CHARTS\\PLAN.VLT");
+    UPREFSETSTRING(c, "VLT.INI", "Recent Files", "File2", "");
+    UPREFSETSTRING(c, "VLT.INI", "Window", "Placement", "10 20 610 420");
+    UPREFSETSTRING(c, "VLT.INI", "VLTDocumentDefaults", "FillPattern", nullptr);
+    fs::copy_file(path, fs::path(seeds) / "written.ini", fs::copy_options::overwrite_existing);
+    fs::remove(path);
+    std::ofstream(fs::path(seeds) / "edited.ini", std::ios::binary)
+        << "; settings\r\n[vltdocumentdefaults]\r\npenthickness = 3 \r\n\r\nNoEquals\r\n"
+           "[Window]\nPlacement=1 2 3 4\n[VLTDocumentDefaults]\nPenThickness=9\n=empty key\n[Unclosed\n";
+}
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    if (const char* seeds = getenv("VELTRANE_FUZZ_SEEDS")) WriteSeeds(seeds);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = folder() + "/VLT.INI";

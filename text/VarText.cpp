@@ -87,11 +87,14 @@ int32_t VVarText::GetOffset(int16_t section, int32_t* length) {
             offset = RawOffset(section);
             own = section < kEnd ? Length(section) : 0;
             // A damaged record: the section runs past the block, or a
-            // negative length before it would put it outside the block.
+            // negative length before it would put it outside the block. A
+            // section the record never holds has no bytes to run past it,
+            // whatever length its place in the head keeps.
             bool negative = false;
             for (int16_t k = 0; k < section && k < kEnd; ++k)
                 negative = negative || (IsPresent(k) && Length(k) < 0);
-            int64_t end = static_cast<int64_t>(kHeadSize) + offset + (own > 0 ? own : 0);
+            const int32_t held = section < kEnd && IsPresent(section) && own > 0 ? own : 0;
+            int64_t end = static_cast<int64_t>(kHeadSize) + offset + held;
             if (negative || end > BlockSize()) Failure(kVarTextDamagedError, 0);
         },
         [&](TryHandler& h) {

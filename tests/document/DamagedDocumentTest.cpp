@@ -97,6 +97,46 @@ const Damage kDamages[] = {
      nullptr, {0xC247, 0xC1F2}, {0xC214, 0xC199}},
     {"a vertex linked out of range", [](docbytes::Document& d) { d.vertices[1].prev = -4; }, nullptr,
      {0xC24A, 0xC1F2}, {0xC214, 0xC199}},
+    {"an end in two symbols' lists", [](docbytes::Document& d) { d.objects[1].firstEnd = d.objects[1].lastEnd = 1; },
+     nullptr, {0xC247, 0xC1F0}, {0xC214, 0xC199}},
+    {"an end list whose links back disagree", [](docbytes::Document& d) {
+         d.objects[0].lastEnd = 2;
+         d.objects[1].firstEnd = d.objects[1].lastEnd = 0;
+         d.ends[0].next = 2;  // and the second end still says it comes first
+     }, nullptr, {0xC247, 0xC1F0}, {0xC214, 0xC199}},
+    {"a vertex in two routes", [](docbytes::Document& d) { d.connections.push_back(d.connections[0]); }, nullptr,
+     {0xC249, 0xC1F2}, {0xC214, 0xC199}},
+    {"a palette line drawn through a route", [](docbytes::Document& d) { d.objects[2].firstVertex = 1; }, nullptr,
+     {0xC249, 0xC1F2}, {0xC214, 0xC199}},
+    {"a route that runs on past its last vertex", [](docbytes::Document& d) { d.connections[0].lastVertex = 2; },
+     nullptr, {0xC249, 0xC1F2}, {0xC214, 0xC199}},
+    {"a route whose links back disagree", [](docbytes::Document& d) { d.vertices[1].prev = 3; }, nullptr,
+     {0xC249, 0xC1F2}, {0xC214, 0xC199}},
+    {"an end whose vertex is not on its connection's route", [](docbytes::Document& d) { d.ends[0].vertex = 4; },
+     nullptr, {0xC248, 0xC1F2}, {0xC214, 0xC199}},
+    {"ends that do not both name their connection", [](docbytes::Document& d) {
+         docbytes::Connection other;
+         d.connections.push_back(other);
+         d.ends[1].connection = 2;
+     }, nullptr, {0xC248, 0xC1F1}, {0xC214, 0xC199}},
+    {"a connection named by two pairs of ends", [](docbytes::Document& d) {
+         docbytes::End out = d.ends[0], in = d.ends[1];
+         out.partner = 4, in.partner = 3;
+         out.prev = 1, in.prev = 2;
+         d.ends[0].next = 3, d.ends[1].next = 4;
+         d.objects[0].lastEnd = 3, d.objects[1].lastEnd = 4;
+         d.ends.push_back(out);
+         d.ends.push_back(in);
+     }, nullptr, {0xC248, 0xC1F1}, {0xC214, 0xC199}},
+    {"an end that is its own partner", [](docbytes::Document& d) {
+         d.ends[0].partner = 1;
+         d.ends[1].partner = 2;
+     }, nullptr, {0xC248, 0xC1F0}, {0xC214, 0xC199}},
+    {"an end of a connection in no symbol's list", [](docbytes::Document& d) {
+         d.objects[1].firstEnd = d.objects[1].lastEnd = 0;
+     }, nullptr, {0xC248, 0xC1F0}, {0xC214, 0xC199}},
+    {"an end naming the wrong symbol at the other side", [](docbytes::Document& d) { d.ends[0].farSymbol = 3; },
+     nullptr, {0xC248, 0xC1EF}, {0xC214, 0xC199}},
     {"a shape nobody draws", [](docbytes::Document& d) { d.objects[1].shape = 99; }, nullptr, {0xC247, 0xC1F8},
      {0xC214, 0xC199}},
     {"an off-page connector to a drawing not there", [](docbytes::Document& d) {

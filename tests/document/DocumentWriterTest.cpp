@@ -354,7 +354,9 @@ TEST_F(DocumentWrite, AnObjectFreedWithoutLeavingTheZOrderTakesNoNeighbourOutOfT
     TDocRoot* root = RootFrom(SampleChart().Build());
     ASSERT_NE(root, nullptr);
     TObjArray* objects = root->GetDwgPtr(2)->objects;
-    // The second symbol goes, but the first and the line still name it.
+    // The second symbol goes (its connection first, as deleting a symbol
+    // takes its lines), but the first and the line still name it.
+    ASSERT_TRUE(root->RemoveConnection(2, 1));
     objects->DeleteItem(2);
     ASSERT_EQ(objects->GetObjectPtr(1)->next, 2);
     TDocRoot* back = RootFrom(Bytes(Save(root)));
@@ -373,6 +375,30 @@ TEST_F(DocumentWrite, AnObjectFreedWithoutLeavingTheZOrderTakesNoNeighbourOutOfT
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(ShapesInZOrder(back->GetDwgPtr(2)->objects), (std::vector<uint8_t>{4, 3, 20}));
     back->Free();
+    root->Free();
+}
+
+// The head keeps a length for every section, but the sections a text never
+// holds have no bytes: whatever their lengths say, the text reads, saves and
+// reads back.
+TEST_F(DocumentWrite, ATextWhoseUnusedSectionsClaimLengthsStillSaves) {
+    docbytes::Document doc = SampleChart();
+    docbytes::StyledText t;
+    t.symbol = "abc";
+    t.number = "2";
+    for (int k : {4, 5, 8, 9}) t.lengthOverride[k] = 500;
+    doc.objects[1].data = t.Build();
+    TDocRoot* root = RootFrom(doc.Build());
+    ASSERT_NE(root, nullptr);
+    bool saved = false;
+    const std::string written = Save(root, &saved);
+    EXPECT_TRUE(saved);
+    TDocRoot* back = saved ? RootFrom(Bytes(written)) : nullptr;
+    if (back) {
+        VVarText text(back->GetDwgPtr(2)->objects->GetObjectPtr(2)->text);
+        EXPECT_EQ(Section(text, &VVarText::GetSymbolText), "abc");
+        back->Free();
+    }
     root->Free();
 }
 
