@@ -76,6 +76,7 @@ protected:
         gIsOpeningForPrint = 0;
         gShouldIconize = false;
         gLastMenuMode = 0;
+        gUntitledDocCounter = 0;  // a fresh start names its first new document "Untitled 1"
         idResFile = URESOPENMODULE(gClient, gClient.module, 1);
         ASSERT_NE(idResFile, 0u);
         RegisterProgramProcs();

@@ -13,6 +13,7 @@
 #include "framework/Document.h"
 #include "framework/Failure.h"
 #include "framework/List.h"
+#include "framework/MemDesc.h"
 #include "framework/View.h"
 #include "shell/OMAboutCommand.h"
 #include "shell/StatusBox.h"
@@ -317,10 +318,12 @@ TEST_F(OMAppTest, TheExitFlagEndsTheProgramOnceTheQueueIsEmptyWithoutSavingTheSe
     // No program settings: the file holds only the fonts the font manager
     // writes back at start when they are missing.
     EXPECT_EQ(home.readIni(), "[VLTDefaults]\nSystemFont=Arial\nApplicationFont=Arial\n");
-    // The toolkit is back for the tests that follow; the application's
-    // instance and the menus' table went with it.
+    // The toolkit is back for the tests that follow, started as the
+    // program's start does it; the application's instance, the menus' table
+    // and the memory handles' master blocks went with it.
     InitToolkitModules();
     idResFile = URESOPENMODULE(gClient, gClient.module, 1);
+    VMemInit();
     ForgetObject(&gClipboard);
     DestroySymbolManager();
     DestroyBrushMgr();
