@@ -16,6 +16,29 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 (cd build/test && ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
 
+# ctest gives every test a process of its own; each test program also runs
+# once as a whole, side by side, so that no test comes to lean on what
+# another left behind.
+if [ "$status" = 0 ]; then
+  whole=build/test/whole-runs
+  rm -rf "$whole" && mkdir -p "$whole"
+  for program in build/test/tests/test_*; do
+    [ -f "$program" ] && [ -x "$program" ] || continue
+    name=$(basename "$program")
+    ( "$program" >"$whole/$name.log" 2>&1 || echo "$name" >>"$whole/failed" ) &
+  done
+  wait
+  if [ -s "$whole/failed" ]; then
+    for name in $(cat "$whole/failed"); do
+      tail -n 40 "$whole/$name.log"
+      echo "$name failed when run as a whole; its output is in $whole/$name.log" >&2
+    done
+    status=1
+  else
+    echo "Whole test programs: all passed"
+  fi
+fi
+
 # A short run of the document reader's fuzz target (clang and libFuzzer), on
 # a corpus of our own documents that the target writes first. VELTRANE_FUZZ_SECONDS
 # sets how long (default 5; 0 skips the run).
