@@ -25,7 +25,8 @@ if [ "$status" = 0 ]; then
   for program in build/test/tests/test_*; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     name=$(basename "$program")
-    ( "$program" >"$whole/$name.log" 2>&1 || echo "$name" >>"$whole/failed" ) &
+    # From the build folder, as ctest runs them: what they leave lands there.
+    ( cd build/test && "tests/$name" >"whole-runs/$name.log" 2>&1 || echo "$name" >>"whole-runs/failed" ) &
   done
   wait
   if [ -s "$whole/failed" ]; then
