@@ -22,6 +22,8 @@ using namespace chart;
 namespace {
 
 constexpr int16_t kPageW = 552, kPageH = 730;
+// The most pages a drawing may have each way: 100 inches' worth.
+constexpr int16_t kMostAcross = 7200 / kPageW, kMostDown = 7200 / kPageH;
 
 std::string Output(const std::string& command) {
     std::string out;
@@ -113,6 +115,12 @@ TEST_F(DrawingPrint, RectanglesGrowTheDrawingOrAreMovedOrRefused) {
         {"far down", {2000, 10, 2050, 50}, false, false, true, {2000, 10, 2050, 50}, kPageW, 3 * kPageH},
         {"left of 0, refused", {10, -5, 50, 40}, false, false, false, {10, -5, 50, 40}, kPageW, kPageH},
         {"left of 0, moved", {10, -5, 50, 40}, true, false, true, {10, 0, 50, 45}, kPageW, kPageH},
+        {"across to the page limit exactly", {10, 7100, 50, kMostAcross * kPageW}, false, false, true,
+         {10, 7100, 50, kMostAcross * kPageW}, kMostAcross * kPageW, kPageH},
+        {"down to the page limit exactly", {6500, 10, kMostDown * kPageH, 50}, false, false, true,
+         {6500, 10, kMostDown * kPageH, 50}, kPageW, kMostDown * kPageH},
+        {"a pixel past the page limit, refused", {10, 7100, 50, kMostAcross * kPageW + 1}, false, false, false,
+         {10, 7100, 50, kMostAcross * kPageW + 1}, kPageW, kPageH},
         {"past the limit, refused", {10, 8000, 50, 8040}, false, false, false, {10, 8000, 50, 8040}, kPageW, kPageH},
         {"restricted, refused", {10, 540, 50, 600}, false, true, false, {10, 540, 50, 600}, kPageW, kPageH},
         {"restricted, pulled back", {10, 540, 50, 600}, true, true, true, {10, 492, 50, 552}, kPageW, kPageH},
