@@ -142,6 +142,43 @@ TEST_F(DrawingPrint, RectanglesGrowTheDrawingOrAreMovedOrRefused) {
     }
 }
 
+TEST_F(DrawingPrint, ADrawingThatShrinksPullsTheWindowsScrollPositionBackInside) {
+    OMChartWindow* w = Open(doc_);
+    ASSERT_NE(w, nullptr);
+    URect content{};
+    ASSERT_TRUE(UWNDGETCONTENT(gClient, w->fInstance, &content, ucoord::Content));
+    const int32_t shownW = content.right - content.left, shownH = content.bottom - content.top;
+    ASSERT_LT(shownW, kPageW);
+    ASSERT_LT(shownH, kPageH);
+    // The position is pulled back by the window's content size in pixels,
+    // whatever the zoom: zoomed in, that is further than the window's own
+    // limit would take it.
+    const struct {
+        const char* what;
+        UFixed scale;
+        int32_t width, height, originX, originY;  // the scroll position left afterwards
+    } cases[] = {
+        {"to one page", 0x10000, kPageW, kPageH, kPageW - shownW, kPageH - shownH},
+        {"to one page, zoomed in", 0x20000, kPageW, kPageH, kPageW - shownW, kPageH - shownH},
+        {"narrower than the window", 0x10000, 100, 80, 0, 0},
+        {"growing, zoomed in", 0x20000, 4 * kPageW, 3 * kPageH, 3 * kPageW - shownW / 2, 2 * kPageH - shownH / 2},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Dwg_SetDrawingSizeInPixels(root_, kChart, 3 * kPageW, 2 * kPageH);
+        w->fCanvas->SetScales(k.scale, k.scale);
+        // Scrolled to the far corner as far as the window lets it.
+        w->fCanvas->SetOrigin(3 * kPageW, 2 * kPageH);
+        Dwg_SetDrawingSizeInPixels(root_, kChart, static_cast<int16_t>(k.width), static_cast<int16_t>(k.height));
+        UCanvasRec canvas{};
+        ASSERT_TRUE(UINSTGETATTR(gClient, w->fInstance, uattr::Canvas, &canvas, sizeof canvas));
+        EXPECT_EQ(canvas.extentX, k.width);
+        EXPECT_EQ(canvas.extentY, k.height);
+        EXPECT_EQ(canvas.originX, k.originX);
+        EXPECT_EQ(canvas.originY, k.originY);
+    }
+}
+
 TEST_F(DrawingPrint, PagesToHoldNeverDivideByZeroNorWrap) {
     EXPECT_EQ(Dwg_PagesToHold(0, kPageW), 1);
     EXPECT_EQ(Dwg_PagesToHold(2 * kPageW, kPageW), 2);
