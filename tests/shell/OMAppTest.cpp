@@ -18,6 +18,7 @@
 #include "shell/OMAboutCommand.h"
 #include "shell/StatusBox.h"
 #include "tests/shell/OMAppFixture.h"
+#include "text/FontManager.h"
 
 namespace {
 
@@ -320,13 +321,16 @@ TEST_F(OMAppTest, TheExitFlagEndsTheProgramOnceTheQueueIsEmptyWithoutSavingTheSe
     EXPECT_EQ(home.readIni(), "[VLTDefaults]\nSystemFont=Arial\nApplicationFont=Arial\n");
     // The toolkit is back for the tests that follow, started as the
     // program's start does it; the application's instance, the menus' table
-    // and the memory handles' master blocks went with it.
+    // and the memory handles' master blocks went with it. What the program
+    // kept of them goes too, the font manager with its menu's table, so that
+    // the next start makes its own.
     InitToolkitModules();
     idResFile = URESOPENMODULE(gClient, gClient.module, 1);
     VMemInit();
     ForgetObject(&gClipboard);
     DestroySymbolManager();
     DestroyBrushMgr();
+    FMDestroyFontManager();
     gMenuCommandAssoc = nullptr;
     gMenuAssocCount = 0;
     app->fInstance = 0;
