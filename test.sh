@@ -16,6 +16,30 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 (cd build/test && ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
 
+# ctest gives every test a process of its own; each test program also runs
+# once as a whole, side by side, so that no test comes to lean on what
+# another left behind.
+if [ "$status" = 0 ]; then
+  whole=build/test/whole-runs
+  rm -rf "$whole" && mkdir -p "$whole"
+  for program in build/test/tests/test_*; do
+    [ -f "$program" ] && [ -x "$program" ] || continue
+    name=$(basename "$program")
+    # From the build folder, as ctest runs them: what they leave lands there.
+    ( cd build/test && "tests/$name" >"whole-runs/$name.log" 2>&1 || echo "$name" >>"whole-runs/failed" ) &
+  done
+  wait
+  if [ -s "$whole/failed" ]; then
+    for name in $(cat "$whole/failed"); do
+      tail -n 40 "$whole/$name.log"
+      echo "$name failed when run as a whole; its output is in $whole/$name.log" >&2
+    done
+    status=1
+  else
+    echo "Whole test programs: all passed"
+  fi
+fi
+
 # A short run of every fuzz target (clang and libFuzzer), each on a corpus of
 # its own: the document, printer-record and profile targets write theirs
 # first, the layout target starts from our layouts. VELTRANE_FUZZ_SECONDS sets

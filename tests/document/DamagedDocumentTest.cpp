@@ -65,6 +65,8 @@ const Damage kDamages[] = {
      {0xC221, 0xC182}, {0xC214, 0xC199}},
     {"contents for a reserved drawing", [](docbytes::Document& d) { d.reservedObjectCount = 1; }, nullptr,
      {0xC21B, 0xC1E8}, {0xC214, 0xC199}},
+    {"a title for a reserved drawing", [](docbytes::Document& d) { d.reservedTitleLength = 1; }, nullptr,
+     {0xC21B, 0xC1E8}, {0xC214, 0xC199}},
     {"more than three drawing records", [](docbytes::Document& d) { d.drawingCount = 2; }, nullptr,
      {0xC215, 0xC19F}, {0xC214, 0xC196}, true},
     {"a chart that is not the third drawing", [](docbytes::Document& d) {
@@ -152,6 +154,8 @@ const Damage kDamages[] = {
      {0xC218, 0xC1EE}, {0xC214, 0xC199}},
     {"a chart chained to a drawing not there", [](docbytes::Document& d) { d.chartNext = 7; }, nullptr,
      {0xC218, 0xC207}, {0xC214, 0xC199}},
+    {"a text block of 64 KB", [](docbytes::Document& d) { d.objects[1].data = StyledTextOfSize(65536); },
+     nullptr, {0xC221, 15004}, {0xC214, 0xC199}},
     {"a text block shorter than its header", [](docbytes::Document& d) { d.objects[0].data.resize(40); },
      nullptr, {0xC221, 15004}, {0xC214, 0xC199}},
     {"a text section longer than its block", [](docbytes::Document& d) {

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "document/Extended80.h"
 #include "document/MarkPlanes.h"
@@ -187,6 +188,17 @@ TEST_F(DocumentRead, MacintoshDocumentHasItsTextTranslatedToTheWindowsSet) {
     EXPECT_EQ(static_cast<uint8_t>(second.GetNotecardTitle()[1]), 0x80);
 }
 
+TEST_F(DocumentRead, ATextBlockOneByteUnder64KBIsReadWhole) {
+    docbytes::Document doc = SampleChart();
+    doc.objects[1].data = StyledTextOfSize(65535);
+    ASSERT_TRUE(Read(doc.Build())) << ::testing::PrintToString(ErrorStack(reading_));
+    OMObjectRec* object = root_->GetDwgPtr(2)->objects->GetObjectPtr(2);
+    EXPECT_EQ(object->dataSize, 65535u);
+    VVarText t(object->text);
+    EXPECT_EQ(Section(t, &VVarText::GetSymbolText), std::string(32767, 'a'));
+    EXPECT_EQ(Section(t, &VVarText::GetNoteText).size(), 65535u - 56 - 22 - 32767);
+}
+
 TEST_F(DocumentRead, SameChartInMemoryOrderReadsTheSame) {
     docbytes::Document doc = SampleChart();
     doc.bigEndian = false;
@@ -200,29 +212,50 @@ TEST_F(DocumentRead, SameChartInMemoryOrderReadsTheSame) {
 }
 
 TEST_F(DocumentRead, BrokenZOrderIsRepairedKeepingEveryObject) {
-    docbytes::Document doc = SampleChart();
-    // 1 -> 2 -> 1 ... a loop; 3 and 4 are reached by nothing.
-    doc.objects[0].prev = 0;
-    doc.objects[0].next = 2;
-    doc.objects[1].prev = 1;
-    doc.objects[1].next = 1;
-    doc.objects[2].prev = 0;
-    doc.objects[2].next = 0;
-    doc.objects[3].prev = 7;
-    doc.objects[3].next = 0;
-    doc.objectTail = 9;
-    ASSERT_TRUE(Read(doc.Build())) << ::testing::PrintToString(ErrorStack(reading_));
-    TObjArray* objects = root_->GetDwgPtr(2)->objects;
-    std::vector<int16_t> order;
-    objects->ForEachObject(
-        [](void* item, intptr_t data) {
-            reinterpret_cast<std::vector<int16_t>*>(data)->push_back(static_cast<OMObjectRec*>(item)->index);
-            return true;
-        },
-        reinterpret_cast<intptr_t>(&order));
-    EXPECT_EQ(order, (std::vector<int16_t>{1, 2, 3, 4}));
-    EXPECT_EQ(objects->tail, 4);
-    EXPECT_EQ(objects->GetObjectPtr(4)->prev, 3);
+    const struct {
+        const char* what;
+        void (*damage)(docbytes::Document&);
+    } cases[] = {
+        {"a loop that leaves two objects out", [](docbytes::Document& doc) {
+             // 1 -> 2 -> 1 ... a loop; 3 and 4 are reached by nothing.
+             doc.objects[0].prev = 0;
+             doc.objects[0].next = 2;
+             doc.objects[1].prev = 1;
+             doc.objects[1].next = 1;
+             doc.objects[2].prev = 0;
+             doc.objects[2].next = 0;
+             doc.objects[3].prev = 7;
+             doc.objects[3].next = 0;
+             doc.objectTail = 9;
+         }},
+        {"back links that do not match an intact forward chain", [](docbytes::Document& doc) {
+             doc.objects[2].prev = 1;
+             doc.objects[3].prev = 0;
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        docbytes::Document doc = SampleChart();
+        k.damage(doc);
+        ASSERT_TRUE(Read(doc.Build())) << ::testing::PrintToString(ErrorStack(reading_));
+        TObjArray* objects = root_->GetDwgPtr(2)->objects;
+        std::vector<int16_t> order;
+        objects->ForEachObject(
+            [](void* item, intptr_t data) {
+                reinterpret_cast<std::vector<int16_t>*>(data)->push_back(static_cast<OMObjectRec*>(item)->index);
+                return true;
+            },
+            reinterpret_cast<intptr_t>(&order));
+        EXPECT_EQ(order, (std::vector<int16_t>{1, 2, 3, 4}));
+        EXPECT_EQ(objects->head, 1);
+        EXPECT_EQ(objects->tail, 4);
+        for (int16_t i = 1; i <= 4; ++i) {
+            EXPECT_EQ(objects->GetObjectPtr(i)->prev, i - 1) << i;
+            EXPECT_EQ(objects->GetObjectPtr(i)->next, i < 4 ? i + 1 : 0) << i;
+        }
+        root_->Free();
+        root_ = NewRoot();
+    }
 }
 
 TEST_F(DocumentRead, WindowsBlockGivesThePrinterItsSettingsButNotAPavokRecord) {

@@ -354,12 +354,31 @@ TEST_F(DocumentWrite, AnObjectFreedWithoutLeavingTheZOrderTakesNoNeighbourOutOfT
     TDocRoot* root = RootFrom(SampleChart().Build());
     ASSERT_NE(root, nullptr);
     TObjArray* objects = root->GetDwgPtr(2)->objects;
+    // The three objects left go out as 1, 2 and 3, linked in that order in
+    // their own records and in the chart's head and tail, as written (a
+    // read would repair wrong links again).
+    auto expectWrittenChain = [](const std::string& b) {
+        EXPECT_EQ(BE16(b, kDrawings + 236 + 16), 3);  // objects
+        EXPECT_EQ(BE16(b, kDrawings + 236 + 22), 1);  // z-order head
+        EXPECT_EQ(BE16(b, kDrawings + 236 + 24), 3);  // and tail
+        for (uint16_t k = 0; k < 3; ++k) {
+            const size_t object = kChartContents + 74 * k;
+            EXPECT_EQ(BE16(b, object + 8), k + 1);                 // own index
+            EXPECT_EQ(BE16(b, object + 60), k);                    // prev
+            EXPECT_EQ(BE16(b, object + 62), k < 2 ? k + 2 : 0) << k;  // next
+        }
+    };
     // The second symbol goes (its connection first, as deleting a symbol
     // takes its lines), but the first and the line still name it.
     ASSERT_TRUE(root->RemoveConnection(2, 1));
     objects->DeleteItem(2);
     ASSERT_EQ(objects->GetObjectPtr(1)->next, 2);
-    TDocRoot* back = RootFrom(Bytes(Save(root)));
+    std::string written = Save(root);
+    {
+        SCOPED_TRACE("a freed object still linked");
+        expectWrittenChain(written);
+    }
+    TDocRoot* back = RootFrom(Bytes(written));
     ASSERT_NE(back, nullptr);
     TObjArray* read = back->GetDwgPtr(2)->objects;
     EXPECT_EQ(read->Size(), 3);
@@ -371,7 +390,12 @@ TEST_F(DocumentWrite, AnObjectFreedWithoutLeavingTheZOrderTakesNoNeighbourOutOfT
     // A list that leads out of the array is cut there, and what lies beyond
     // the cut is written all the same, after it.
     objects->GetObjectPtr(1)->next = 99;
-    back = RootFrom(Bytes(Save(root)));
+    written = Save(root);
+    {
+        SCOPED_TRACE("a link out of the array");
+        expectWrittenChain(written);
+    }
+    back = RootFrom(Bytes(written));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(ShapesInZOrder(back->GetDwgPtr(2)->objects), (std::vector<uint8_t>{4, 3, 20}));
     back->Free();

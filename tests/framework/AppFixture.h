@@ -103,6 +103,7 @@ protected:
             if (inst) UINSTDESTROY(gClient, inst, 1);
         }
         gApplication = nullptr;
+        idApp = 0;  // the instance is gone: nothing may take it as a parent
         toolkit::testing::setFreeResources(-1);
         unsetenv("VELTRANE_CLOCK");
         unsetenv("VELTRANE_EXIT_WHEN_IDLE");

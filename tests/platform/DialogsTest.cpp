@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/toolkit/Application.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Instances.h"
 #include "platform/toolkit/Messages.h"
@@ -156,6 +157,13 @@ TEST_F(MessageBoxTest, ExitIsTranscribed) {
 // option 8192 ends with the id of the push button pressed, and its close box
 // is its cancel button.
 TEST_F(MessageBoxTest, NativeDialogsRunUntilAPushButtonAndTellTheirId) {
+    // The run needs a running application: one ended before gives none.
+    UAppCreate create{};
+    create.flags = 0x301E;
+    create.title = "Veltrane";
+    UInstRec rec{ucomptype::Application, 0, &create, 0};
+    const UId app = UINSTCREATE(c, 0, &rec, nullptr, 0);
+    ASSERT_NE(app, 0u) << c.code;
     const UId file = URESOPENMODULE(c, toolkit::testing::moduleId(), 1);
     const UId dialog = UDLGLOAD(c, file, 11, 0);
     ASSERT_NE(dialog, 0u) << c.code;
@@ -178,6 +186,7 @@ TEST_F(MessageBoxTest, NativeDialogsRunUntilAPushButtonAndTellTheirId) {
     EXPECT_EQ(UDLGLOAD(c, 0x7FFFFF01, 11, 0), 0u);
     EXPECT_EQ(c.code, ustatus::kResBadId);
     URESCLOSE(c, file, 0);
+    UINSTDESTROY(c, app, 1);
 }
 
 }  // namespace

@@ -320,7 +320,11 @@ TEST_F(PrintingTest, PrintToFileWritesEachJobToItsNumberedFile) {
     ASSERT_TRUE(printPages(1)) << c_.code;
     std::vector<std::string> files = filesInDir();
     ASSERT_EQ(files.size(), 2u);  // no temporary files left behind
-    // Job numbers count every document of the run.
+    // Job numbers count every document of the run, so they may have any
+    // number of digits here: the files are taken in job order.
+    std::sort(files.begin(), files.end(), [](const std::string& a, const std::string& b) {
+        return std::atoi(a.c_str() + 4) < std::atoi(b.c_str() + 4);
+    });
     PdfInfo first = pdfInfo(dir_ / files[0]);
     PdfInfo second = pdfInfo(dir_ / files[1]);
     EXPECT_EQ(first.pages, 3);

@@ -1,6 +1,6 @@
-// The command line of the real program: arguments that are neither a file
-// nor the print switch are reported one by one in order, and print mode
-// needs no display when it prints to a file.
+// The command line: which arguments are switches; and in the real program,
+// arguments that are neither a file nor the print switch are reported one by
+// one in order, and print mode needs no display when it prints to a file.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +10,8 @@
 #include <map>
 #include <string>
 
+#include "platform/toolkit/FileSystem.h"
+#include "shell/CommandLine.h"
 #include "tests/support/CensusBytes.h"
 #include "tests/support/ChildProgramTest.h"
 #include "tests/support/DocumentBytes.h"
@@ -60,6 +62,42 @@ protected:
         return "msgbox\t0x30\t" + caption + "\t" + text + "\t1\n";
     }
 };
+
+// Names at the top of the file system, answered by a file system of the
+// test's own: each stands for a file or a folder of the scratch home.
+class RootNames : public toolkit::FileSystem {
+public:
+    std::map<std::string, fs::path> names;
+    int stat(const char* path, struct stat* st) override {
+        auto at = names.find(path);
+        return FileSystem::stat(at == names.end() ? path : at->second.c_str(), st);
+    }
+};
+
+TEST_F(CommandLine, AnArgumentIsASwitchOnlyWhenNoFileHasItsName) {
+    std::ofstream(home / "document") << "x";
+    RootNames files;
+    files.names = {{"/x", home / "document"}, {"/p", home / "document"}, {"/d", home}};
+    struct Case {
+        const char* argument;
+        bool existing;  // the name is one of the file system's
+        bool isSwitch, isPrint;
+    };
+    const Case cases[] = {
+        {"/x", false, true, false},     {"/p", false, true, true},     {"/P", false, true, true},
+        {"/P/q", false, false, false},  {"plain", false, false, false},
+        {"/x", true, false, false},     // an existing file of that name is a document
+        {"/p", true, false, false},     // even where the print switch is meant
+        {"/d", true, true, false},      // a folder is no document
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.argument) + (k.existing ? " (there)" : ""));
+        toolkit::testing::setFileSystem(k.existing ? &files : nullptr);
+        EXPECT_EQ(IsSwitchArgument(k.argument), k.isSwitch);
+        EXPECT_EQ(IsPrintSwitch(k.argument), k.isPrint);
+    }
+    toolkit::testing::setFileSystem(nullptr);
+}
 
 TEST_F(CommandLine, InPrintModeEachUnusableArgumentIsReportedInOrderAndTheProgramQuits) {
     const std::string missing = (home / "missing.VLT").string();

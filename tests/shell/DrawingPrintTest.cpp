@@ -22,6 +22,8 @@ using namespace chart;
 namespace {
 
 constexpr int16_t kPageW = 552, kPageH = 730;
+// The most pages a drawing may have each way: 100 inches' worth.
+constexpr int16_t kMostAcross = 7200 / kPageW, kMostDown = 7200 / kPageH;
 
 std::string Output(const std::string& command) {
     std::string out;
@@ -113,6 +115,12 @@ TEST_F(DrawingPrint, RectanglesGrowTheDrawingOrAreMovedOrRefused) {
         {"far down", {2000, 10, 2050, 50}, false, false, true, {2000, 10, 2050, 50}, kPageW, 3 * kPageH},
         {"left of 0, refused", {10, -5, 50, 40}, false, false, false, {10, -5, 50, 40}, kPageW, kPageH},
         {"left of 0, moved", {10, -5, 50, 40}, true, false, true, {10, 0, 50, 45}, kPageW, kPageH},
+        {"across to the page limit exactly", {10, 7100, 50, kMostAcross * kPageW}, false, false, true,
+         {10, 7100, 50, kMostAcross * kPageW}, kMostAcross * kPageW, kPageH},
+        {"down to the page limit exactly", {6500, 10, kMostDown * kPageH, 50}, false, false, true,
+         {6500, 10, kMostDown * kPageH, 50}, kPageW, kMostDown * kPageH},
+        {"a pixel past the page limit, refused", {10, 7100, 50, kMostAcross * kPageW + 1}, false, false, false,
+         {10, 7100, 50, kMostAcross * kPageW + 1}, kPageW, kPageH},
         {"past the limit, refused", {10, 8000, 50, 8040}, false, false, false, {10, 8000, 50, 8040}, kPageW, kPageH},
         {"restricted, refused", {10, 540, 50, 600}, false, true, false, {10, 540, 50, 600}, kPageW, kPageH},
         {"restricted, pulled back", {10, 540, 50, 600}, true, true, true, {10, 492, 50, 552}, kPageW, kPageH},
@@ -131,6 +139,43 @@ TEST_F(DrawingPrint, RectanglesGrowTheDrawingOrAreMovedOrRefused) {
         EXPECT_EQ(r.right, c.out.right);
         EXPECT_EQ(Dwg(root_)->drawingWidth, c.width);
         EXPECT_EQ(Dwg(root_)->drawingHeight, c.height);
+    }
+}
+
+TEST_F(DrawingPrint, ADrawingThatShrinksPullsTheWindowsScrollPositionBackInside) {
+    OMChartWindow* w = Open(doc_);
+    ASSERT_NE(w, nullptr);
+    URect content{};
+    ASSERT_TRUE(UWNDGETCONTENT(gClient, w->fInstance, &content, ucoord::Content));
+    const int32_t shownW = content.right - content.left, shownH = content.bottom - content.top;
+    ASSERT_LT(shownW, kPageW);
+    ASSERT_LT(shownH, kPageH);
+    // The position is pulled back by the window's content size in pixels,
+    // whatever the zoom: zoomed in, that is further than the window's own
+    // limit would take it.
+    const struct {
+        const char* what;
+        UFixed scale;
+        int32_t width, height, originX, originY;  // the scroll position left afterwards
+    } cases[] = {
+        {"to one page", 0x10000, kPageW, kPageH, kPageW - shownW, kPageH - shownH},
+        {"to one page, zoomed in", 0x20000, kPageW, kPageH, kPageW - shownW, kPageH - shownH},
+        {"narrower than the window", 0x10000, 100, 80, 0, 0},
+        {"growing, zoomed in", 0x20000, 4 * kPageW, 3 * kPageH, 3 * kPageW - shownW / 2, 2 * kPageH - shownH / 2},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Dwg_SetDrawingSizeInPixels(root_, kChart, 3 * kPageW, 2 * kPageH);
+        w->fCanvas->SetScales(k.scale, k.scale);
+        // Scrolled to the far corner as far as the window lets it.
+        w->fCanvas->SetOrigin(3 * kPageW, 2 * kPageH);
+        Dwg_SetDrawingSizeInPixels(root_, kChart, static_cast<int16_t>(k.width), static_cast<int16_t>(k.height));
+        UCanvasRec canvas{};
+        ASSERT_TRUE(UINSTGETATTR(gClient, w->fInstance, uattr::Canvas, &canvas, sizeof canvas));
+        EXPECT_EQ(canvas.extentX, k.width);
+        EXPECT_EQ(canvas.extentY, k.height);
+        EXPECT_EQ(canvas.originX, k.originX);
+        EXPECT_EQ(canvas.originY, k.originY);
     }
 }
 

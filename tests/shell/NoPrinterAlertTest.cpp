@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "framework/Application.h"
 #include "framework/Globals.h"
 #include "framework/Startup.h"
+#include "platform/toolkit/Application.h"
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Instances.h"
 #include "platform/toolkit/Messages.h"
@@ -17,7 +19,25 @@ namespace {
 
 using Lines = std::vector<std::vector<std::string>>;
 
-class NoPrinterAlertTest : public ProgramResources {};
+// The alert is shown by the running program: over its application, whose
+// loop runs the dialog. An application ended before would leave it none.
+class NoPrinterAlertTest : public ProgramResources {
+protected:
+    void SetUp() override {
+        ProgramResources::SetUp();
+        UAppCreate create{};
+        create.flags = 0x301E;
+        create.title = gAppTitle;
+        UInstRec rec{ucomptype::Application, 0, &create, 0};
+        idApp = UINSTCREATE(gClient, 0, &rec, nullptr, 0);
+        ASSERT_NE(idApp, 0u);
+    }
+    void TearDown() override {
+        UINSTDESTROY(gClient, idApp, 1);
+        idApp = 0;
+        ProgramResources::TearDown();
+    }
+};
 
 TEST_F(NoPrinterAlertTest, TheNoPrinterDialogSaysSoAndItsOneButtonEndsIt) {
     SeamFiles seams;

@@ -38,6 +38,7 @@
 #include "shell/WindowPlacement.h"
 #include "tests/support/ProgramHome.h"
 #include "tests/support/SeamFiles.h"
+#include "text/FontManager.h"
 
 class LoggedApp : public OMApp {
 public:
@@ -80,6 +81,7 @@ protected:
         gPrintFailed = false;
         gShouldIconize = false;
         gLastMenuMode = 0;
+        gUntitledDocCounter = 0;  // a fresh start names its first new document "Untitled 1"
         idResFile = URESOPENMODULE(gClient, gClient.module, 1);
         ASSERT_NE(idResFile, 0u);
         RegisterProgramProcs();
@@ -112,6 +114,7 @@ protected:
         ForgetObject(&gClipboard);
         DestroySymbolManager();
         DestroyBrushMgr();
+        FMDestroyFontManager();
         gMenuCommandAssoc = nullptr;
         gMenuAssocCount = 0;
         app->fInstance = 0;

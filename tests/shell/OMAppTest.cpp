@@ -13,10 +13,12 @@
 #include "framework/Document.h"
 #include "framework/Failure.h"
 #include "framework/List.h"
+#include "framework/MemDesc.h"
 #include "framework/View.h"
 #include "shell/OMAboutCommand.h"
 #include "shell/StatusBox.h"
 #include "tests/shell/OMAppFixture.h"
+#include "text/FontManager.h"
 
 namespace {
 
@@ -325,6 +327,10 @@ TEST_F(OMAppTest, TheExitFlagEndsTheProgramOnceTheQueueIsEmptyWithoutSavingTheSe
     // No program settings: the file holds only the fonts the font manager
     // writes back at start when they are missing.
     EXPECT_EQ(home.readIni(), "[VLTDefaults]\nSystemFont=Arial\nApplicationFont=Arial\n");
+    // The toolkit is back for the tests that follow, started as the
+    // program's start does it; what the program kept of the ended run goes,
+    // the font manager with its menu's table, so that the next start makes
+    // its own.
     RestartAfterExit();
 }
 

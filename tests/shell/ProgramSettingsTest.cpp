@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -98,8 +99,10 @@ TEST_F(Settings, AFirstRunStartsFromTheDefaultsWritesNothingAndExitWritesEveryKe
 
 TEST_F(Settings, EachKeyIsReadAsItsEncodingSays) {
     const std::string existing = home.folder().string();
+    const std::string plainFile = (home.folder() / "plain.txt").string();
+    std::ofstream(plainFile) << "not a folder";
     struct Case {
-        const char* line;  // section and key=value
+        std::string line;  // section and key=value
         std::function<bool()> check;
     };
     const Case cases[] = {
@@ -127,12 +130,14 @@ TEST_F(Settings, EachKeyIsReadAsItsEncodingSays) {
         {"VLTSystemUseOnly]\nMakeBackup=zoomed", [] { return gAppMode == 2; }},
         {"VLTSystemUseOnly]\nMakeBackup=TRUE", [] { return gAppMode == 0; }},
         {"VLTSystemUseOnly]\nAppMode=Zoomed", [] { return gAppMode == 0; }},  // not the window's mode
-        // folders: a word, an existing folder, a missing one
+        // folders: a word, a missing folder, a file that is no folder
         {"VLTDefaults]\nClipboardPathName=Preference", [] { return gClipboardPathName.predefined && gClipboardPathName.folder == 3; }},
         {"VLTDefaults]\nClipboardPathName=startup", [] { return gClipboardPathName.predefined && gClipboardPathName.folder == 5; }},
         {"VLTDefaults]\nClipboardPathName=/no/such/folder", [] { return gClipboardPathName.predefined && gClipboardPathName.folder == 4; }},
+        {"VLTDefaults]\nClipboardPathName=" + plainFile, [] { return gClipboardPathName.predefined && gClipboardPathName.folder == 4; }},
         {"VLTDefaults]\nDefaultPathName=Default", [] { return gDefaultPathName.predefined && gDefaultPathName.folder == 4; }},
         {"VLTDefaults]\nDefaultPathName=/no/such/folder", [] { return !gDefaultPathName.predefined && gDefaultPathName.path.Length() == 0; }},
+        {"VLTDefaults]\nDefaultPathName=" + plainFile, [] { return !gDefaultPathName.predefined && gDefaultPathName.path.Length() == 0; }},
         // texts
         {"VLTDefaults]\nClipboardFileName=SCRAP.CLP", [] { return std::string(gClipboardFileName) == "SCRAP.CLP"; }},
         {"VLTDefaults]\nClipboardFileName=", [] { return std::string(gClipboardFileName) == "CLIPBORD.CLP"; }},

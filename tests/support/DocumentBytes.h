@@ -230,6 +230,7 @@ struct Document {
     int32_t objectCount = kTrueCount, endCount = kTrueCount, connectionCount = kTrueCount,
             vertexCount = kTrueCount;
     int16_t reservedObjectCount = 0;  // the count stored for drawing 0
+    uint8_t reservedTitleLength = 0;  // the title length stored for drawing 0
     // Trailers.
     Bytes macFontTable;  // written when not empty
     bool windowsBlock = false;
@@ -320,7 +321,7 @@ struct Document {
             o.u16(0);
             o.zeros(2);
             o.u8(0);
-            o.u8(chart ? titleLength : 0);
+            o.u8(chart ? titleLength : i == 0 ? reservedTitleLength : 0);
             o.u16(0);
             o.u16(chart ? 1 : 0);  // next symbol number
             o.u32(0);

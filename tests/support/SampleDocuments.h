@@ -74,3 +74,15 @@ inline docbytes::Document SampleChart(const std::string& symbolText = "Hello", c
                     Vertex{200, 10, 0, 5, 0}, Vertex{200, 90, 0, 0, 4}};
     return doc;
 }
+
+// A styled text of exactly that many bytes (at most 65,590): a symbol text
+// of 32,767 characters with one style run, and a notecard text that makes
+// up the rest.
+inline docbytes::Bytes StyledTextOfSize(size_t size) {
+    docbytes::StyledText t;
+    t.symbol.assign(32767, 'a');
+    t.symbolRuns = {docbytes::Run{}};
+    const size_t head = 56, runs = 2 + 20;
+    t.note.assign(size - head - t.symbol.size() - runs, 'b');
+    return t.Build();
+}

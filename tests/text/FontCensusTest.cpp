@@ -103,8 +103,8 @@ TEST_F(Census_, TheUsedFontsAreListedWithTheirMacintoshAndTheirShownWindowsNames
 }
 
 TEST_F(Census_, CensusBlocksBuiltByHandGiveTheDocumentsFontsAndTheNumbersToChange) {
-    Census mac{"VZen", true, {{21, "Chicago"}, {3, "Helvetica"}, {7, "Times"}, {2, "Geneva"}}};
-    Census win{"VZMW", false, {{21, ""}, {3, "Arial"}, {7, "Times New Roman"}, {2, "Geneva"}}};
+    Census mac{"VZen", true, {{21, "Chicago"}, {3, "Helvetica"}, {7, "Times"}, {2, "Geneva"}, {40000, "Monaco"}}};
+    Census win{"VZMW", false, {{21, ""}, {3, "Arial"}, {7, "Times New Roman"}, {2, "Geneva"}, {40000, "Courier New"}}};
     Inspect(mac.Build(), win.Build());
     ASSERT_NE(table, nullptr);
     // Chicago is missing and shown by Arial, whose entry came in as 3.
@@ -121,10 +121,12 @@ TEST_F(Census_, CensusBlocksBuiltByHandGiveTheDocumentsFontsAndTheNumbersToChang
     EXPECT_TRUE(Entry(helvetica)->flags & fontflag::Renumbered);
     EXPECT_FALSE(Entry(helvetica)->flags & fontflag::Missing);
     EXPECT_EQ(Name(helvetica), "Arial");
-    // Times kept its number; the reserved Geneva is not taken.
+    // Times kept its number; the reserved Geneva is not taken, nor Monaco,
+    // whose number no style run can hold.
     EXPECT_EQ(gFontManager->VZFindSubstitute(table, 7), 7);
     EXPECT_EQ(Name(7), "Times New Roman");
     EXPECT_EQ(table->FindMACFontMatch("Geneva", -1), -1);
+    EXPECT_EQ(table->FindMACFontMatch("Monaco", -1), -1);
     EXPECT_EQ(gFontManager->VZFindSubstitute(table, 2), 1);
     EXPECT_EQ(gFontManager->VZFindSubstitute(table, 0), 0);
 
