@@ -359,6 +359,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static TestFontManager* fonts = new TestFontManager({"Arial", "Courier New", "Times New Roman"});
     (void)fonts;
     if (const char* seeds = getenv("VELTRANE_FUZZ_SEEDS")) WriteSeeds(seeds);
+    // The run's scratch files go with it, so that runs do not pile up in /tmp.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove(gFile, ignored);
+        std::filesystem::remove(gSaved, ignored);
+        std::filesystem::remove_all(gHome, ignored);
+    });
     return 0;
 }
 
