@@ -20,7 +20,7 @@ protected:
     void SetUp() override { VMemInit(); }
     void TearDown() override {
         for (VMemDesc* h : live) VMemFreeHandle(h);
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
     }
     VMemDesc* Alloc(uint32_t size) {
         VMemDesc* h = VMemAllocHandle(size);
@@ -212,9 +212,9 @@ TEST_F(VMemDescTest, RefusedBlockRaisesAndGivesTheEntryBack) {
 
 TEST_F(VMemDescTest, NoMasterMeansNoHandleAndNoFailure) {
     toolkit::testing::resetFailureCounts();
-    setenv("VELTRANE_FAIL", "UMEMALLOC:2049:1", 1);
+    toolkit::testing::setFailureSetting("UMEMALLOC:2049:1");
     Raised r = RaisedBy([&] { EXPECT_EQ(Alloc(8), nullptr); });
-    unsetenv("VELTRANE_FAIL");
+    toolkit::testing::setFailureSetting(nullptr);
     EXPECT_FALSE(r.raised);
     EXPECT_EQ(VMemGetError(), kMemErrNoMemory);
     EXPECT_EQ(Masters(), 0);
