@@ -16,6 +16,33 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 status=0
 (cd build/test && ctest --output-on-failure -j"$(nproc)" "$@") || status=$?
 
+# Every benchmark program once, briefly: its smallest case for the shortest
+# time, so that a benchmark that can no longer set itself up fails here. A
+# benchmark fails when its program ends badly, runs no case, or reports an
+# error from a case (SkipWithError: "error_occurred" in its JSON output).
+for bench in build/test/bench/bench_*; do
+  [ -x "$bench" ] || continue
+  name=${bench##*/}
+  case "$name" in
+    bench_ReaderBench | bench_WriterBench) filter='/2500$' ;;
+    bench_RouteBench) filter='/10000$|BM_LinkRoutedLines' ;;
+    bench_SymbolInsertBench) filter='/2000$' ;;
+    bench_PrintBench) filter='WithText' ;;
+    *) filter='.' ;;
+  esac
+  rm -f "$bench.json"
+  if "$bench" --benchmark_filter="$filter" --benchmark_min_time=0.001 \
+        --benchmark_out="$bench.json" --benchmark_out_format=json >"$bench.log" 2>&1 &&
+     grep -q '"name"' "$bench.json" && ! grep -q '"error_occurred": true' "$bench.json"; then
+    echo "Benchmark $name: ran"
+  else
+    tail -n 20 "$bench.log"
+    grep -h '"error_message"' "$bench.json" 2>/dev/null || true
+    echo "Benchmark $name failed; its output is in $bench.log" >&2
+    status=1
+  fi
+done
+
 # A short run of the document reader's fuzz target (clang and libFuzzer), on
 # a corpus of our own documents that the target writes first. VELTRANE_FUZZ_SECONDS
 # sets how long (default 5; 0 skips the run).
