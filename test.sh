@@ -40,6 +40,33 @@ if [ "$status" = 0 ]; then
   fi
 fi
 
+# Every benchmark program once, briefly: its smallest case for the shortest
+# time, so that a benchmark that can no longer set itself up fails here. A
+# benchmark fails when its program ends badly, runs no case, or reports an
+# error from a case (SkipWithError: "error_occurred" in its JSON output).
+for bench in build/test/bench/bench_*; do
+  [ -x "$bench" ] || continue
+  name=${bench##*/}
+  case "$name" in
+    bench_ReaderBench | bench_WriterBench) filter='/2500$' ;;
+    bench_RouteBench) filter='/10000$|BM_LinkRoutedLines' ;;
+    bench_SymbolInsertBench) filter='/2000$' ;;
+    bench_PrintBench) filter='WithText' ;;
+    *) filter='.' ;;
+  esac
+  rm -f "$bench.json"
+  if "$bench" --benchmark_filter="$filter" --benchmark_min_time=0.001 \
+        --benchmark_out="$bench.json" --benchmark_out_format=json >"$bench.log" 2>&1 &&
+     grep -q '"name"' "$bench.json" && ! grep -q '"error_occurred": true' "$bench.json"; then
+    echo "Benchmark $name: ran"
+  else
+    tail -n 20 "$bench.log"
+    grep -h '"error_message"' "$bench.json" 2>/dev/null || true
+    echo "Benchmark $name failed; its output is in $bench.log" >&2
+    status=1
+  fi
+done
+
 # A short run of every fuzz target (clang and libFuzzer), each on a corpus of
 # its own: the document, printer-record and profile targets write theirs
 # first, the layout target starts from our layouts. VELTRANE_FUZZ_SECONDS sets

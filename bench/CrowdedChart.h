@@ -1,13 +1,17 @@
 // The crowded chart the drawing and printing benchmarks share: 10,000
 // symbols in a grid and 5,000 routed lines between neighbours, opened once
-// in a chart window of 800 x 600.
+// in a chart window of 800 x 600; and the same chart with a line of text and
+// a number in every symbol that can hold them.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 #include "document/ConnectionEnds.h"
 #include "document/OMDefaultRec.h"
@@ -19,17 +23,21 @@
 #include "editor/ConnectionPrimitives.h"
 #include "editor/LineRouter.h"
 #include "editor/OMChartWindow.h"
+#include "editor/ObjectUtilities.h"
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/Application.h"
 #include "framework/Globals.h"
 #include "framework/InstanceCallbacks.h"
+#include "framework/MemDesc.h"
 #include "framework/Startup.h"
 #include "imaging/BrushManager.h"
+#include "document/ShapePredicates.h"
 #include "imaging/DocumentColours.h"
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/Resources.h"
 #include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/Windows.h"
+#include "text/VarText.h"
 
 namespace benchchart {
 
@@ -43,8 +51,21 @@ struct Chart {
     OMChartWindow* window = nullptr;
 };
 
-inline Chart& TheChart() {
-    static Chart chart;
+// Gives the symbol a text of its own and a number.
+inline void GiveText(TDocRoot* root, int16_t object, int n) {
+    Util_CreateVarText(root, kChart, object);
+    OMObjectRec* o = root->GetDwgPtr(kChart)->objects->GetObjectPtr(object);
+    const std::string words = "Step " + std::to_string(n) + ": check the order";
+    VVarText text(o->text);
+    text.SetSymbolText(words.data(), static_cast<int32_t>(words.size()));
+    text.SetSymbolNumber(n);
+    o = root->GetDwgPtr(kChart)->objects->GetObjectPtr(object);
+    o->dataSize = VMemGetHandleSize(o->text);
+}
+
+inline Chart& TheChart(bool withText = false) {
+    static Chart plain, texts;
+    Chart& chart = withText ? texts : plain;
     if (chart.doc) return chart;
     auto* doc = new OMDocument;
     doc->IOMDocument(nullptr);
@@ -74,6 +95,7 @@ inline Chart& TheChart() {
             o->fillColor = kVLTWhite;
             o->textBackground = 1;
             index[r][c] = i;
+            if (withText && ShapeCanHaveText(o->shape)) GiveText(root, i, r * kColumns + c + 1);
         }
     const QDRect drawing{0, 0, static_cast<int16_t>(kRows * kPitch), static_cast<int16_t>(kColumns * kPitch)};
     for (int r = 0; r < kRows; ++r)
@@ -100,12 +122,15 @@ inline Chart& TheChart() {
 }
 
 // Starts the program's framework on the offscreen platform, with its INI
-// files in a scratch folder, runs the benchmarks and ends without tearing
-// down the chart they share.
-inline int RunBenchmarks(int argc, char** argv) {
+// files in a scratch folder, which it answers.
+inline std::string StartFramework(int& argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     char home[] = "/tmp/veltrane-bench-XXXXXX";
-    if (mkdtemp(home)) setenv("VELTRANE_HOME", home, 1);
+    if (!mkdtemp(home)) {
+        std::perror("no scratch folder for the benchmark");
+        std::exit(1);
+    }
+    setenv("VELTRANE_HOME", home, 1);
     toolkit::testing::startQt(argc, argv);
     InitToolkitModules();
     gClient.module = toolkit::testing::moduleId();
@@ -119,7 +144,13 @@ inline int RunBenchmarks(int argc, char** argv) {
     InitVLTColors();
     InitBrushMgr();
     InitSymbolManager();
+    return home;
+}
 
+// Starts the framework, runs the benchmarks and ends without tearing down
+// the charts they share.
+inline int RunBenchmarks(int argc, char** argv) {
+    const std::string home = StartFramework(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -23,6 +23,7 @@
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Resources.h"
 #include "platform/toolkit/TestSeams.h"
+#include "tests/support/FontManagerHome.h"
 #include "tests/support/LargeChart.h"
 
 namespace {
@@ -102,6 +103,10 @@ int main(int argc, char** argv) {
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/veltrane-bench-XXXXXX";
     if (!mkdtemp(pattern.data())) return 1;
     gFolder = pattern;
+    // Reading matches a document's fonts with the installed ones; the font
+    // INI files stay in the benchmark's folder.
+    setenv("VELTRANE_HOME", gFolder.c_str(), 1);
+    TestFontManager fonts{{"Arial", "Courier New", "Times New Roman"}};
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -3,6 +3,8 @@
 // reach it, the selection handles, and the areas a chart window must paint
 // again after a change. Selection of everything lives here too, since it
 // draws handles straight into the current port.
+#include <vector>
+
 #include "document/LineAttributes.h"
 #include "document/MarkPlanes.h"
 #include "document/OMConnectRec.h"
@@ -20,6 +22,7 @@
 #include "document/TShortArray.h"
 #include "editor/ConnectionPrimitives.h"
 #include "editor/DocRootDrawing.h"
+#include "editor/DrawingPageIndex.h"
 #include "editor/OMChartWindow.h"
 #include "editor/SymbolManager.h"
 #include "editor/SymbolManagerRegistry.h"
@@ -45,6 +48,7 @@ struct drawingStruct {
     tagRECT updateRect;
     int32_t markBits;
     mutable bool damageReported = false;  // one report of a damaged line a pass
+    const DrawingPageIndex* plan = nullptr;  // when set, only the lines it plays are walked
 };
 
 struct LineBlock {
@@ -169,12 +173,14 @@ void WalkLines(const OMObjectRec* obj, const drawingStruct& ds, bool marked) {
     struct Ctx {
         LineBlock* block;
         bool marked;
-    } ctx{&block, marked};
+        const DrawingPageIndex* plan;
+    } ctx{&block, marked, ds.plan};
     block.dwg->ends->ForEachShort(
         [](void* item, intptr_t data) {
             auto* c = reinterpret_cast<Ctx*>(data);
             auto* end = static_cast<OMShortRec*>(item);
             if (c->marked && !(end->marks & c->block->markBits)) return true;
+            if (c->plan && !c->plan->Plays(end->connection)) return true;
             DrawShortLine(end, *c->block);
             return true;
         },
@@ -264,6 +270,27 @@ void TDocRoot::DrawAll(int16_t drawing, UId graf, const tagRECT& update) {
         },
         reinterpret_cast<intptr_t>(&ds));
     if (!CurrentPortPrints()) DrawSelected(drawing, graf, update);
+}
+
+void DrawAreaByIndex(TDocRoot* root, int16_t drawing, UId graf, const tagRECT& update, DrawingPageIndex& index) {
+    drawingStruct ds{root, drawing, graf, update, 0};
+    ds.plan = &index;
+    SymManContext context(root, drawing);
+    imgPort* port = imgGetPort();
+    if (port) port->SetPhysFrame(update);
+    OMDwgRec* dwg = root->GetDwgPtr(drawing);
+    if (!dwg->objects) return;
+    QDRect area;
+    imgPreferredToImgRect(update, area);
+    const std::vector<int16_t>& plan = index.PlanArea(area);
+    for (int16_t object : plan) {
+        TObjArray* objects = root->GetDwgPtr(drawing)->objects;
+        DrawObjectAndLines(objects->GetObjectPtr(object), ds, false);
+    }
+    // The objects passed over count as drawn, as a full pass counts them.
+    IncrementStatusItemCount(index.ObjectCount() - static_cast<int32_t>(plan.size()));
+    index.FinishPass(root);
+    if (!CurrentPortPrints()) root->DrawSelected(drawing, graf, update);
 }
 
 void TDocRoot::DrawSelected(int16_t drawing, UId graf, const tagRECT& update) {

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 
+#include "framework/Points.h"
 #include "imaging/QDTypes.h"
+#include "platform/toolkit/Types.h"
 
+class DrawingPageIndex;
 class TDocRoot;
 struct OMConnectRec;
 struct OMDwgRec;
@@ -18,6 +21,9 @@ void DrawHandlesFromLineIndex(OMDwgRec* dwg, int16_t firstVertex);
 void DrawAllHandles(TDocRoot* root, OMDwgRec* dwg);
 void SelectLine(TDocRoot* root, OMConnectRec* con, OMDwgRec* dwg);
 void DeSelectLine(TDocRoot* root, OMConnectRec* con, OMDwgRec* dwg);
+// What TDocRoot::DrawAll draws of the update rectangle, exactly, found
+// through the index (made of this drawing) instead of walking everything.
+void DrawAreaByIndex(TDocRoot* root, int16_t drawing, UId graf, const tagRECT& update, DrawingPageIndex& index);
 // A rectangle of the drawing's chart window, or all of it for none; nothing
 // without a window.
 void InvalidateOneRect(OMDwgRec* dwg, const QDRect* r);

@@ -1,5 +1,6 @@
 #include "framework/Array.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "framework/Failure.h"
@@ -17,6 +18,7 @@ void VArray::IArray(uint16_t itemSize, int16_t initialSlots, uint16_t growth) {
 void VArray::Initialize() {
     fCount = 0;
     fHighBound = 0;
+    fFreeFrom = fLowBound;
     fReleased = true;
     fNumSegs = 0;
     fSlotsPerSeg = kSlotsPerSeg;
@@ -71,6 +73,7 @@ void VArray::DeleteItem(int16_t index) {
     if (IsItemInUse(item)) {
         SetItemInUse(item, false);
         --fCount;
+        if (index < fFreeFrom) fFreeFrom = index;
     }
     SetLockState(saved);
 }
@@ -219,10 +222,14 @@ bool VArray::PreflightSlots(int16_t n) {
 }
 
 int16_t VArray::FindFreeSlot() {
-    for (int32_t i = fLowBound; i < fHighBound; ++i) {
-        if (!IsItemInUse(GetItemPtr(static_cast<int16_t>(i)))) return static_cast<int16_t>(i);
-    }
-    return -1;
+    // A search from a low bound above the hint (a subclass looking from a
+    // place of its own) finds the first free slot there, not the lowest one,
+    // and leaves the hint alone.
+    const bool fromHint = fFreeFrom >= fLowBound;
+    int32_t i = fromHint ? fFreeFrom : fLowBound;
+    while (i < fHighBound && IsItemInUse(GetItemPtr(static_cast<int16_t>(i)))) ++i;
+    if (fromHint) fFreeFrom = i;
+    return i < fHighBound ? static_cast<int16_t>(i) : -1;
 }
 
 int16_t VArray::GetLowBound() { return fLowBound; }
@@ -277,7 +284,10 @@ int16_t VArray::Resize(int32_t newHigh) {
     return FindFreeSlot();
 }
 
-int16_t VArray::MoreSlots() { return Resize(fLowBound + fHighBound + fGrowth); }
+int16_t VArray::MoreSlots() {
+    const int32_t step = std::max<int32_t>(fLowBound + fGrowth, (fHighBound - fLowBound) / 2);
+    return Resize(fHighBound + step);
+}
 
 uint16_t VArray::GetNumSegs() { return fNumSegs; }
 

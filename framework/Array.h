@@ -5,6 +5,10 @@
 // own in-use flag (its first byte, unless a subclass keeps it elsewhere); a
 // freed slot is reused by the next insertion, lowest index first. Storage
 // grows in steps and never shrinks, and the array holds at most 32,767 items.
+// The steps grow with the array (half its size, at least the growth it was
+// made with), and the search for a free slot starts above the slots known to
+// be in use, so that filling an array item by item costs time in proportion
+// to its size.
 //
 // Slot i lies in storage block i / 32,767 at position i % 32,767 (positions
 // below the low bound are kept), so two blocks cover every 16-bit index.
@@ -105,6 +109,8 @@ private:
     int16_t WalkInUse(bool reversed, Visit&& visit);
 
     int16_t fInitialSlots = 0;
+    // No slot below it is free; deleting an item moves it down.
+    int32_t fFreeFrom = 1;
 };
 
 // The larger of two indexes.

@@ -13,6 +13,7 @@ uint16_t gMemError = kMemErrNone;
 uint16_t gMemEntriesPerMaster = kMemEntriesPerMaster;
 VMemMaster* gMemFirstMaster = nullptr;
 VMemMaster* gMemLastMaster = nullptr;
+VMemMaster* gMemFirstFreeMaster = nullptr;
 
 namespace {
 
@@ -65,6 +66,7 @@ void VMemInit() {
     gMemEntriesPerMaster = kMemEntriesPerMaster;
     gMemFirstMaster = nullptr;
     gMemLastMaster = nullptr;
+    gMemFirstFreeMaster = nullptr;
 }
 
 void VMemTerm() {}
@@ -80,8 +82,11 @@ VMemMaster* VMemMoreMasters() {
                                                                                : kMemEntriesPerMaster;
             master->freeCount = master->entryCount;
             master->block = seg.block;
+            master->firstFree = 1;
+            master->number = gMemLastMaster ? gMemLastMaster->number + 1 : 0;
             master->entries[0].kind = kMemMasterHeader;
             master->entries[0].seg.address = master;
+            for (uint16_t i = 0; i <= kMemEntriesPerMaster; ++i) master->entries[i].slot = i;
             if (gMemLastMaster)
                 gMemLastMaster->next = master;
             else
@@ -97,27 +102,35 @@ VMemMaster* VMemMoreMasters() {
 }
 
 VMemDesc* VMemNewDesc() {
-    for (VMemMaster* m = gMemFirstMaster; m; m = m->next) {
+    VMemMaster* m = gMemFirstFreeMaster ? gMemFirstFreeMaster : gMemFirstMaster;
+    for (; m; m = m->next) {
         if (m->freeCount == 0) continue;
-        for (uint16_t i = 1; i <= m->entryCount; ++i) {
+        for (uint16_t i = m->firstFree; i <= m->entryCount; ++i) {
             if (m->entries[i].kind == kMemFreeEntry) {
                 --m->freeCount;
+                m->firstFree = static_cast<uint16_t>(i + 1);
+                gMemFirstFreeMaster = m;
                 return &m->entries[i];
             }
         }
     }
-    VMemMaster* m = VMemMoreMasters();
+    m = VMemMoreMasters();
     if (!m || m->entryCount == 0) return nullptr;
     --m->freeCount;
+    m->firstFree = 2;
+    gMemFirstFreeMaster = m;
     return &m->entries[1];
 }
 
 void VMemDisposeDesc(VMemDesc* entry) {
-    VMemDesc* header = entry;
-    while (kindOf(header) != kMemMasterHeader) --header;
+    const uint16_t slot = entry->slot;
+    VMemDesc* header = entry - slot;
     auto* master = static_cast<VMemMaster*>(header->seg.address);
     ++master->freeCount;
+    if (slot < master->firstFree) master->firstFree = slot;
+    if (!gMemFirstFreeMaster || master->number < gMemFirstFreeMaster->number) gMemFirstFreeMaster = master;
     *entry = VMemDesc{};
+    entry->slot = slot;
 }
 
 VMemDesc* VMemAllocHandle(uint32_t size) {

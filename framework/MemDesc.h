@@ -44,17 +44,23 @@ struct VMemDesc {
     uint16_t kind = kMemFreeEntry;
     uint16_t spare = 0;  // cleared when a toolkit block is allocated
     int8_t slack = 0;    // native blocks: requested size minus the size granted
+    uint16_t slot = 0;   // the entry's place in its master, so the master is found at once
 };
 
 constexpr uint16_t kMemEntriesPerMaster = 1022;
 
 // A master block: locked once and never unlocked or freed. Entry 0 is the
-// header (kind 3); handles are entries 1 to entryCount.
+// header (kind 3); handles are entries 1 to entryCount. A new handle takes the
+// lowest free entry of the first master that has one; the cursors below keep
+// that search from walking entries and masters known to be full, so that
+// taking and giving back handles costs the same however many are held.
 struct VMemMaster {
     VMemMaster* next;
     uint16_t entryCount;
     uint16_t freeCount;
     UId block;
+    uint16_t firstFree;  // no entry below it is free
+    uint32_t number;     // its place in the list of masters, from 0
     VMemDesc entries[kMemEntriesPerMaster + 1];
 };
 
@@ -63,6 +69,7 @@ extern uint16_t gMemError;
 extern uint16_t gMemEntriesPerMaster;
 extern VMemMaster* gMemFirstMaster;
 extern VMemMaster* gMemLastMaster;
+extern VMemMaster* gMemFirstFreeMaster;  // no master before it has a free entry
 
 void VMemInit();
 void VMemTerm();

@@ -3,6 +3,8 @@
 #include "document/OMDocument.h"
 #include "document/OMDwgRec.h"
 #include "document/TDocRoot.h"
+#include "editor/DocRootDrawing.h"
+#include "editor/DrawingPageIndex.h"
 #include "editor/OMChartWindow.h"
 #include "framework/Failure.h"
 #include "framework/Globals.h"
@@ -24,6 +26,8 @@ void OMDrawingPrintJob::IOMDrawingPrintJob(const tagRECT& area, const tagPOINT* 
 void OMDrawingPrintJob::Free() {
     if (fPort) fPort->Free();
     fPort = nullptr;
+    delete fIndex;
+    fIndex = nullptr;
     VGridPrintJob::Free();
 }
 
@@ -48,7 +52,20 @@ void OMDrawingPrintJob::PrintPage(int16_t page, const tagRECT& band) {
         fPort->ReleaseFont();
         imgSetPort(saved);
     };
-    ProtectAndPass([&] { fDocRoot->DrawAll(fDrawing, graf, tagRECT{r.left, r.top, r.right, r.bottom}); }, restore);
+    ProtectAndPass(
+        [&] {
+            const tagRECT area{r.left, r.top, r.right, r.bottom};
+            if (!fIndex) {
+                fIndex = new DrawingPageIndex;
+                fIndex->Build(fDocRoot, fDrawing);
+            }
+            // A drawing whose lines are damaged is drawn by the full pass.
+            if (fIndex->IsBuilt())
+                DrawAreaByIndex(fDocRoot, fDrawing, graf, area, *fIndex);
+            else
+                fDocRoot->DrawAll(fDrawing, graf, area);
+        },
+        restore);
     restore();
 }
 

@@ -1,13 +1,15 @@
 // Printing a chart: a grid print job over the drawing's pages whose page
 // routine draws the symbols and lines that fall on each page through a
 // drawing port of its own, and the chart window's Print Drawing command that
-// runs it.
+// runs it. The first page indexes the drawing, so that each page visits only
+// what falls on it.
 #pragma once
 
 #include <cstdint>
 
 #include "framework/PrintJob.h"
 
+class DrawingPageIndex;
 class TDocRoot;
 class imgPortUCS;
 class OMChartWindow;
@@ -17,6 +19,7 @@ public:
     TDocRoot* fDocRoot = nullptr;
     int16_t fDrawing = 0;
     imgPortUCS* fPort = nullptr;  // owned
+    DrawingPageIndex* fIndex = nullptr;  // owned; made by the first page
 
     // The area to print (the drawing's), the root and the drawing; makes the
     // job's port on the root's fonts.

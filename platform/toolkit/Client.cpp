@@ -36,6 +36,30 @@ constexpr std::array<ComponentInfo, ucomp::Count> kComponents = {{
     {"URECINIT", 14}, {"UPNTRINIT", 25}, {"UCHARINIT", 19}, {"UCLIPINIT", 28},
 }};
 
+// VELTRANE_FAIL=<call>:<code>[:<n>], taken apart once: the calls ask for it
+// on every entry, and reading the environment each time showed in profiles.
+// A setting without a colon injects nothing.
+struct FailureSetting {
+    bool set = false;
+    std::string call;
+    int code = 0;
+    int nth = 1;
+};
+
+FailureSetting readFailureSetting(const char* spec) {
+    FailureSetting f;
+    if (!spec) return f;
+    std::string text(spec);
+    auto colon = text.find(':');
+    if (colon == std::string::npos) return f;
+    f.set = true;
+    f.call = text.substr(0, colon);
+    f.code = std::atoi(text.c_str() + colon + 1);
+    auto second = text.find(':', colon + 1);
+    if (second != std::string::npos) f.nth = std::atoi(text.c_str() + second + 1);
+    return f;
+}
+
 struct State {
     std::array<bool, ucomp::Count> started{};
     std::array<std::vector<std::function<void()>>, ucomp::Count> stopHooks;
@@ -44,6 +68,7 @@ struct State {
     std::map<std::string, UProc> procs;
     std::vector<std::function<void()>> flushers;
     std::map<std::string, int> callCounts;
+    FailureSetting failure = readFailureSetting(std::getenv("VELTRANE_FAIL"));
     std::vector<int> componentEvents;  // +n started, -n stopped, in call order
 };
 
@@ -114,19 +139,13 @@ void onStop(int16_t component, std::function<void()> release) {
 }
 
 bool injectedFailure(Client& c, const char* call, int16_t component) {
-    const char* spec = std::getenv("VELTRANE_FAIL");
-    if (!spec) return false;
-    // <call>:<code>[:<n>]
-    std::string text(spec);
-    auto colon = text.find(':');
-    if (colon == std::string::npos || text.compare(0, colon, call) != 0) return false;
-    int code = std::atoi(text.c_str() + colon + 1);
-    int nth = 1;
-    auto second = text.find(':', colon + 1);
-    if (second != std::string::npos) nth = std::atoi(text.c_str() + second + 1);
-    int count = ++state().callCounts[call];
-    if (count != nth || code <= 0) return false;
-    setStatus(c, static_cast<int16_t>(code), component);
+    State& s = state();
+    const FailureSetting& f = s.failure;
+    // Only the named call counts its entries.
+    if (!f.set || f.call != call) return false;
+    int count = ++s.callCounts[f.call];
+    if (count != f.nth || f.code <= 0) return false;
+    setStatus(c, static_cast<int16_t>(f.code), component);
     return true;
 }
 
@@ -144,6 +163,16 @@ void flushAll() {
 
 namespace toolkit::testing {
 void resetFailureCounts() { state().callCounts.clear(); }
+
+void setFailureSetting(const char* spec) {
+    if (spec)
+        setenv("VELTRANE_FAIL", spec, 1);
+    else
+        unsetenv("VELTRANE_FAIL");
+    State& s = state();
+    s.failure = readFailureSetting(spec);
+    s.callCounts.clear();
+}
 }  // namespace toolkit::testing
 
 // ---- start calls ----

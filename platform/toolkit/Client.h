@@ -114,8 +114,8 @@ bool requireStarted(Client& c, int16_t component);
 // never calling a filter).
 void onStop(int16_t component, std::function<void()> release);
 
-// Failure injection (VELTRANE_FAIL=<call>:<code>[:<n>]): answers true when this
-// call must fail; the status has then been set.
+// Failure injection (VELTRANE_FAIL=<call>:<code>[:<n>], read once at start):
+// answers true when this call must fail; the status has then been set.
 bool injectedFailure(Client& c, const char* call, int16_t component);
 
 // VELTRANE_TIMEOUT=S: after S seconds of wall time (a decimal number) the

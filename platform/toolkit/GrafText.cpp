@@ -199,15 +199,14 @@ void paintRunAsText(Graf& g, RealFont& f, const Run& run, int32_t spacing, int64
         pen += f.advance(b) + spacing;
     }
     const QColor colour = QColor::fromRgb(colourValue(g.text.colour));
+    usePainterClip(g);
     QPainter& p = *g.painter;
-    p.save();
-    p.setClipRegion(g.clip, Qt::IntersectClip);
     if (!sc.glyphIndexes.isEmpty()) {
         QGlyphRun glyphs;
         glyphs.setRawFont(f.rawFont());
         glyphs.setGlyphIndexes(sc.glyphIndexes);
         glyphs.setPositions(sc.glyphPositions);
-        p.setPen(colour);
+        if (p.pen() != QPen(colour)) p.setPen(colour);
         p.drawGlyphRun(QPointF(static_cast<double>(run.x), static_cast<double>(run.baseline)), glyphs);
     }
     if (width > 0) {
@@ -223,7 +222,6 @@ void paintRunAsText(Graf& g, RealFont& f, const Run& run, int32_t spacing, int64
         if (f.key().underline) band(f.underlineTop());
         if (f.key().strikeout) band(f.strikeoutTop());
     }
-    p.restore();
 }
 
 // A run's cell box, [x, x + width) from its ascent above the baseline to its

@@ -248,6 +248,19 @@ Graf* findGraf(UId id) {
     return it == grafs.end() ? nullptr : it->second.get();
 }
 
+void usePainterClip(Graf& g) {
+    if (!g.painter || (g.painterClipSet && g.painterClip == g.clip)) return;
+    g.painter->setClipRegion(g.clip);
+    g.painterClip = g.clip;
+    g.painterClipSet = true;
+}
+
+void usePainterInk(QPainter& p, const QBrush& brush) {
+    if (p.pen().style() != Qt::NoPen) p.setPen(Qt::NoPen);
+    if (p.brushOrigin() != QPoint(0, 0)) p.setBrushOrigin(0, 0);
+    if (p.brush() != brush) p.setBrush(brush);
+}
+
 Graf* requireGraf(Client& c, UId id) {
     Graf* g = findGraf(id);
     if (!g) setStatus(c, ustatus::kGrafBadId, kComp);
@@ -485,13 +498,11 @@ void paintSpans(Graf& g, const raster::SpanSet& spans, const raster::Ink& ink) {
     if (!g.painter || ink.invert) return;
     const QRegion pixels = spans.toRegion() & g.clip;
     if (pixels.isEmpty()) return;
+    usePainterClip(g);
     QPainter& p = *g.painter;
-    p.save();
-    p.setPen(Qt::NoPen);
-    p.setBrushOrigin(0, 0);
     const QBrush brush = painterBrush(ink);
+    usePainterInk(p, brush);
     for (const QRect& r : pixels) p.fillRect(r, brush);
-    p.restore();
     g.touched |= pixels.boundingRect();
 }
 
@@ -543,6 +554,7 @@ void framePixels(const Graf& g, const DeviceShape& s, raster::SpanSet& out) {
 
 // --- The print document's painter ------------------------------------------
 
+
 QPainterPath shapePath(const DeviceShape& s) {
     QPainterPath path;
     const QRectF box(s.box.left(), s.box.top(), s.box.width(), s.box.height());
@@ -569,14 +581,10 @@ QBrush inkBrush(const raster::Ink& ink);
 
 void paintPath(Graf& g, const QPainterPath& path, const raster::Ink& ink) {
     if (!g.painter || ink.invert) return;  // a page has no raster operations
+    usePainterClip(g);
     QPainter& p = *g.painter;
-    p.save();
-    p.setClipRegion(g.clip);
-    p.setPen(Qt::NoPen);
-    p.setBrushOrigin(0, 0);
-    p.setBrush(inkBrush(ink));
+    usePainterInk(p, inkBrush(ink));
     p.drawPath(path);
-    p.restore();
     g.touched |= path.boundingRect().toAlignedRect();
 }
 

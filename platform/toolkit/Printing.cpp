@@ -818,6 +818,9 @@ bool UPRSTARTPAGE(Client& c, UId session, URect* band) {
     }
     ++d.pages;
     d.pageOpen = true;
+    // The clip is given again on a new page rather than trusting the device
+    // to carry it over.
+    if (toolkit::Graf* g = toolkit::findGraf(d.graf)) g->painterClipSet = false;
     const int dpi = sessionDpi(*s);
     QRectF paint = s->layout.paintRect(QPageLayout::Point);
     if (band)

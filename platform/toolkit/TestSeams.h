@@ -34,6 +34,11 @@ uint32_t moduleId();
 // n-th call from now fail.
 void resetFailureCounts();
 
+// The program reads VELTRANE_FAIL once, when the toolkit starts: this puts
+// another setting (null for none) in its place for the rest of the run, in
+// the environment too, and starts the counts afresh.
+void setFailureSetting(const char* spec);
+
 // Ends the process with the code, or throws TestExit under the exit hook.
 [[noreturn]] void exitProcess(int code);
 

@@ -34,7 +34,7 @@ protected:
     }
     void TearDown() override {
         root_->Free();
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
     }
 
     TDocRoot* root_ = nullptr;
@@ -179,9 +179,9 @@ TEST_F(NewDocument, AFailedAllocationReleasesWhatWasMade) {
         root_->IDocRoot(nullptr);
         toolkit::testing::resetFailureCounts();
         std::string fail = "UMEMALLOC:2049:" + std::to_string(nth);
-        setenv("VELTRANE_FAIL", fail.c_str(), 1);
+        toolkit::testing::setFailureSetting(fail.c_str());
         bool made = root_->IUsingDefaults();
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         EXPECT_FALSE(made) << nth;
         EXPECT_EQ(root_->drawings, nullptr) << nth;
         EXPECT_EQ(root_->headerBlock, 0u) << nth;

@@ -37,7 +37,7 @@ protected:
     }
     void TearDown() override {
         if (doc) doc->Free();
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
     }
 
     NotedModality* Enter(int32_t state) {
@@ -103,9 +103,9 @@ TEST_F(ChartDocument, MemoryThatCannotBeHadIsRaisedNeverADocumentWithoutItsDrawi
         doc = new OMDocument;
         doc->IOMDocument(nullptr);
         toolkit::testing::resetFailureCounts();
-        setenv("VELTRANE_FAIL", ("UMEMALLOC:2049:" + std::to_string(nth)).c_str(), 1);
+        toolkit::testing::setFailureSetting(("UMEMALLOC:2049:" + std::to_string(nth)).c_str());
         EXPECT_EQ(FailureOf([&] { doc->DoInitialState(); }), 2049) << nth;
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         TDocRoot* root = doc->GetDocRoot();
         if (nth <= own) {
             EXPECT_EQ(root, nullptr) << nth;

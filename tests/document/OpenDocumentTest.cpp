@@ -64,7 +64,7 @@ protected:
     }
     void TearDown() override {
         toolkit::testing::setFileSystem(nullptr);
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         for (OMDocument* d : documents_) d->Free();
         UFILERELEASEPATH(gClient, folderId_);
         WriterTest::TearDown();
@@ -90,7 +90,7 @@ protected:
         const int own = BlocksOfANewRoot();
         ASSERT_GE(own, 0);
         toolkit::testing::resetFailureCounts();
-        setenv("VELTRANE_FAIL", ("UMEMALLOC:2049:" + std::to_string(own + 1)).c_str(), 1);
+        toolkit::testing::setFailureSetting(("UMEMALLOC:2049:" + std::to_string(own + 1)).c_str());
     }
 
     std::string Path() const { return folder_ + "/chart.vlt"; }
@@ -181,7 +181,7 @@ TEST_F(OpenDocument, TheMemoryCheckAsksWhatToDoWhenTheFileDoesNotFit) {
         OMDocument* d = Make();
         FailNextBlock();
         Raised r = RaisedBy([&] { d->ReadDocument(false); });
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         EXPECT_EQ(!r.raised, k.opened);
         auto boxes = BoxesTitled("File Open Error");
         ASSERT_EQ(boxes.size(), before + k.boxes);
@@ -201,7 +201,7 @@ TEST_F(OpenDocument, WithTheCheckTurnedOffNoMemoryIsAskedFor) {
     // The block that fails is now the read's own.
     FailNextBlock();
     Raised r = RaisedBy([&] { d->ReadDocument(false); });
-    unsetenv("VELTRANE_FAIL");
+    toolkit::testing::setFailureSetting(nullptr);
     EXPECT_TRUE(BoxesTitled("File Open Error").empty());
     EXPECT_EQ(r.error, 2);
     // Turned on, the setting is written back when it is missing.

@@ -13,7 +13,7 @@
 inline int BlocksOfANewRoot() {
     for (int nth = 1; nth < 32; ++nth) {
         toolkit::testing::resetFailureCounts();
-        setenv("VELTRANE_FAIL", ("UMEMALLOC:2049:" + std::to_string(nth)).c_str(), 1);
+        toolkit::testing::setFailureSetting(("UMEMALLOC:2049:" + std::to_string(nth)).c_str());
         auto* root = new TDocRoot;
         bool failed = false;
         Protect([&] { root->IDocRoot(nullptr); },
@@ -21,7 +21,7 @@ inline int BlocksOfANewRoot() {
                     failed = true;
                     h.propagate = false;
                 });
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         root->Free();
         if (!failed) return nth - 1;
     }

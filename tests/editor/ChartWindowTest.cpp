@@ -378,12 +378,12 @@ TEST_F(ChartWindowTest, AFailingStepOfANewDocumentIsShownAndLeavesNothingOpen) {
     for (int nth = 1; nth < 200; ++nth) {
         toolkit::testing::resetFailureCounts();
         const size_t before = seams.lines().size();
-        setenv("VELTRANE_FAIL", ("UMEMALLOC:2049:" + std::to_string(nth)).c_str(), 1);
+        toolkit::testing::setFailureSetting(("UMEMALLOC:2049:" + std::to_string(nth)).c_str());
         auto* command = new NewChartCommand;
         command->ICommand(300, app, false, false);
         app->PostCommand(command);
         app->ProcessCommands();
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         std::vector<std::vector<std::string>> shown;
         const auto lines = seams.lines();
         for (size_t i = before; i < lines.size(); ++i)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/toolkit/TestSeams.h"
 #include "tests/editor/SymbolFixture.h"
 #include "tests/support/SeamFiles.h"
 
@@ -89,11 +90,11 @@ TEST_F(LineEnds, TheBandAlongASegment) {
 
 TEST_F(LineEnds, ABandThatCannotBeMadeIsReported) {
     if (!RegionsPending()) {
-        setenv("VELTRANE_FAIL", "UGRAFCREATEPOLYRGN:8196", 1);
+        toolkit::testing::setFailureSetting("UGRAFCREATEPOLYRGN:8196");
         toolkit::testing::resetFailureCounts();
     }
     const UId band = LineRegion(QDPoint{0, 0}, QDPoint{10, 10}, Graf());
-    unsetenv("VELTRANE_FAIL");
+    toolkit::testing::setFailureSetting(nullptr);
     if (RegionsPending()) {
         EXPECT_EQ(band, 0u);
         EXPECT_EQ(DebugBoxes(), std::vector<std::string>{"Empty Line Region"});

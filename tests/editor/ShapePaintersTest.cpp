@@ -13,6 +13,7 @@
 #include "document/RecordErrors.h"
 #include "editor/EditingObject.h"
 #include "editor/GhostShapes.h"
+#include "platform/toolkit/TestSeams.h"
 #include "tests/editor/SymbolFixture.h"
 
 namespace {
@@ -74,7 +75,7 @@ private:
 class ShapePainters : public SymbolTest {
 protected:
     void TearDown() override {
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         gEditingObject = 0;
         SymbolTest::TearDown();
     }
@@ -197,7 +198,7 @@ TEST_F(ShapePainters, AFailedShadowRegionStopsTheDrawing) {
     Shadows(true);
     OpenWindow(120, 80);
     const int16_t box = AddObject(4, QDRect{20, 20, 60, 100});
-    setenv("VELTRANE_FAIL", "UGRAFCREATEEMPTYRGN:8196", 1);
+    toolkit::testing::setFailureSetting("UGRAFCREATEEMPTYRGN:8196");
     toolkit::testing::resetFailureCounts();
     EXPECT_EQ(FailureOf([&] { Draw(box); }), -3);
     EXPECT_TRUE(imgEqualRect(Obj(box)->bounds, QDRect{20, 20, 60, 100})) << "the symbol stays where it was";
@@ -208,7 +209,7 @@ TEST_F(ShapePainters, ACurvedShapeRefusedItsRegionIsDrawnInPiecesAndTheClipComes
     SKIP_WITHOUT_REGIONS();
     OpenWindow(200, 120);
     const int16_t paper = AddObject(9, QDRect{10, 10, 70, 110});
-    setenv("VELTRANE_FAIL", "UGRAFCREATERECTRGN:8196", 1);
+    toolkit::testing::setFailureSetting("UGRAFCREATERECTRGN:8196");
     toolkit::testing::resetFailureCounts();
     Draw(paper);
     const PixelImage image = Capture();
@@ -238,7 +239,7 @@ TEST_F(ShapePainters, InvertedFeedbackDrawnTwiceRestoresEveryPixel) {
 TEST_F(ShapePainters, ATerminalWithoutItsRoundedRegionIsPaintedSquareAndFramedRound) {
     OpenBitmap(120, 80);
     if (!RegionsPending()) {
-        setenv("VELTRANE_FAIL", "UGRAFCREATEROUNDRECTRGN:8196", 1);
+        toolkit::testing::setFailureSetting("UGRAFCREATEROUNDRECTRGN:8196");
         toolkit::testing::resetFailureCounts();
     }
     RecordingPort* rec = Record();

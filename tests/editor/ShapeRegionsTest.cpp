@@ -9,6 +9,7 @@
 #include "editor/PolygonalSymbolManager.h"
 #include "editor/RegularSymbolManager.h"
 #include "editor/SymbolManagerRegistry.h"
+#include "platform/toolkit/TestSeams.h"
 #include "tests/editor/SymbolFixture.h"
 
 namespace {
@@ -20,7 +21,7 @@ protected:
         OpenBitmap(160, 120);
     }
     void TearDown() override {
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         SymbolTest::TearDown();
     }
 
@@ -128,7 +129,7 @@ TEST_F(ShapeRegions, ATerminalRefusedItsRoundedRegionIsARectangle) {
     UId region = RegionOf(terminal);
     EXPECT_FALSE(UGRAFPTINRGN(c, region, UPoint{0, 0}));
     UGRAFRELEASE(c, region);
-    setenv("VELTRANE_FAIL", "UGRAFCREATEROUNDRECTRGN:8196", 1);
+    toolkit::testing::setFailureSetting("UGRAFCREATEROUNDRECTRGN:8196");
     toolkit::testing::resetFailureCounts();
     region = RegionOf(terminal);
     ASSERT_NE(region, 0u);
@@ -139,7 +140,7 @@ TEST_F(ShapeRegions, ATerminalRefusedItsRoundedRegionIsARectangle) {
 TEST_F(ShapeRegions, ATapeWithoutItsTailHasNoRegion) {
     SKIP_WITHOUT_REGIONS();
     const int16_t tape = AddObject(14, QDRect{0, 0, 40, 40});
-    setenv("VELTRANE_FAIL", "UGRAFCREATERECTRGN:8196", 1);
+    toolkit::testing::setFailureSetting("UGRAFCREATERECTRGN:8196");
     toolkit::testing::resetFailureCounts();
     EXPECT_EQ(RegionOf(tape), 0u);
 }

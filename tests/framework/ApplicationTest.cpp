@@ -11,6 +11,7 @@
 #include "framework/WindowIterator.h"
 #include "platform/toolkit/Instances.h"
 #include "platform/windows/User.h"
+#include "platform/toolkit/TestSeams.h"
 #include "tests/framework/AppFixture.h"
 
 namespace {
@@ -310,10 +311,10 @@ TEST_F(Application, IApplicationAnswersFalseOnAFailureAndKeepsNothing) {
     UINSTDESTROY(gClient, inst, 1);
     app = new TestApplication;
     gApplication = app;
-    setenv("VELTRANE_FAIL", "UINSTCREATE:5125", 1);
+    toolkit::testing::setFailureSetting("UINSTCREATE:5125");
     toolkit::testing::resetFailureCounts();
     EXPECT_FALSE(app->IApplication(nullptr, 2000));
-    unsetenv("VELTRANE_FAIL");
+    toolkit::testing::setFailureSetting(nullptr);
     EXPECT_EQ(app->fDocuments, nullptr);
     EXPECT_EQ(app->fWindows, nullptr);
     EXPECT_EQ(app->fCommandQueue, nullptr);

@@ -88,6 +88,38 @@ TEST_F(VArrayTest, IndexesStayPutAndFreedSlotsAreReusedLowestFirst) {
     EXPECT_EQ(array->Size(), 6);
 }
 
+// Paste, duplicate and undo of a large selection add their items one by one:
+// the work must grow with the items, not with their square.
+TEST(VArrayGrowth, FillingItemByItemTakesWorkInProportionToTheItems) {
+    class Counting : public VArray {
+    public:
+        int resizes = 0;
+        long looks = 0;
+        int16_t Resize(int32_t high) override {
+            ++resizes;
+            return VArray::Resize(high);
+        }
+        bool IsItemInUse(void* item) override {
+            ++looks;
+            return VArray::IsItemInUse(item);
+        }
+    };
+    auto* a = new Counting;
+    a->IArray(sizeof(Rec));
+    constexpr int kItems = 10000;
+    for (int i = 1; i <= kItems; ++i) ASSERT_EQ(a->InsertItem(), i);
+    EXPECT_LE(a->resizes, 40);
+    EXPECT_LE(a->looks, 4L * kItems);
+    // Freed slots are still taken lowest first, then the array grows on.
+    a->DeleteItem(9000);
+    a->DeleteItem(500);
+    EXPECT_EQ(a->InsertItem(), 500);
+    EXPECT_EQ(a->InsertItem(), 9000);
+    EXPECT_EQ(a->InsertItem(), kItems + 1);
+    EXPECT_EQ(a->Size(), kItems + 1);
+    a->Free();
+}
+
 TEST_F(VArrayTest, ReusedSlotStartsZeroed) {
     int16_t index = Insert(77);
     At(index)->tag = 5;

@@ -416,9 +416,9 @@ TEST_F(FileStreamTest, TheSharedBufferIsSmallerWhenMemoryIsShort) {
     const UId shared = gBufferedStreamHandle;
     gBufferedStreamHandle = 0;  // as before the first stream of the run
     toolkit::testing::resetFailureCounts();
-    setenv("VELTRANE_FAIL", "UMEMALLOC:2049:1", 1);  // no 4,096 bytes to be had
+    toolkit::testing::setFailureSetting("UMEMALLOC:2049:1");  // no 4,096 bytes to be had
     VFileStream* s = streamOn(path("doc"));
-    unsetenv("VELTRANE_FAIL");
+    toolkit::testing::setFailureSetting(nullptr);
     EXPECT_EQ(s->GetBufferSize(), 1024);
     s->Open(kStreamWrite);
     s->PutLong(5);

@@ -316,11 +316,11 @@ TEST_F(FileTest, CanWriteToNamesEveryReasonAWriteIsRefused) {
     // A complaint the table does not name: here a stale id from the write test's open.
     toolkit::testing::setFileSystem(nullptr);
     toolkit::testing::resetFailureCounts();
-    setenv("VELTRANE_FAIL", "UFILEOPEN:1041:2", 1);
+    toolkit::testing::setFailureSetting("UFILEOPEN:1041:2");
     SeamFiles seams;
     int16_t flag = 1;
     EXPECT_EQ(file->CanWriteTo(&flag), kWriteUnknownError);
-    unsetenv("VELTRANE_FAIL");
+    toolkit::testing::setFailureSetting(nullptr);
     EXPECT_EQ(flag, 1);
     auto lines = seams.lines();
     ASSERT_EQ(lines.size(), 1u);

@@ -81,9 +81,9 @@ TEST_F(HandleStreamTest, AGrowthTheToolkitRefusesKeepsTheBytesAndTheStreamUsable
     out->Put("0123456789", 10);
     std::vector<char> more(3995, 'm');
     toolkit::testing::resetFailureCounts();
-    setenv("VELTRANE_FAIL", "UMEMSETSIZE:2049:1", 1);
+    toolkit::testing::setFailureSetting("UMEMSETSIZE:2049:1");
     Raised r = RaisedBy([&] { out->Put(more.data(), static_cast<int32_t>(more.size())); });
-    unsetenv("VELTRANE_FAIL");
+    toolkit::testing::setFailureSetting(nullptr);
     EXPECT_EQ(r.error, ustatus::kMemFull);
     EXPECT_EQ(out->GetSize(), 4000);
     EXPECT_EQ(out->Position(), 10);

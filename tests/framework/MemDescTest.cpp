@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -20,7 +22,7 @@ protected:
     void SetUp() override { VMemInit(); }
     void TearDown() override {
         for (VMemDesc* h : live) VMemFreeHandle(h);
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
     }
     VMemDesc* Alloc(uint32_t size) {
         VMemDesc* h = VMemAllocHandle(size);
@@ -56,6 +58,38 @@ TEST_F(VMemDescTest, HandlesComeFromMastersOf1022Entries) {
     EXPECT_EQ(_VMemGetHandleType(handles[500]), kMemFreeEntry);
     EXPECT_EQ(Alloc(8), handles[500]);
     EXPECT_EQ(first->freeCount, 0);
+}
+
+// Giving a handle back and taking a new one costs the same wherever its entry
+// lies: an entry at the end of a full master, behind twenty full masters,
+// against the first entry of the first master.
+TEST_F(VMemDescTest, TakingAndGivingBackEntriesCostsTheSameWhereverTheyLie) {
+    // Entries taken with no block behind them: only the entries are timed.
+    auto take = [] {
+        VMemDesc* e = VMemNewDesc();
+        if (e) e->kind = kMemRefusedKind;
+        return e;
+    };
+    std::vector<VMemDesc*> held;
+    for (int i = 0; i < 21 * 1022; ++i) held.push_back(take());
+    ASSERT_EQ(Masters(), 21);
+    auto cycle = [&](size_t at) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int k = 0; k < 20000; ++k) {
+            VMemDisposeDesc(held[at]);
+            if (take() != held[at]) return std::chrono::nanoseconds::max();
+        }
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+    };
+    auto best = [&](size_t at) {
+        auto fastest = std::chrono::nanoseconds::max();
+        for (int run = 0; run < 3; ++run) fastest = std::min(fastest, cycle(at));
+        return fastest;
+    };
+    const auto first = best(0), last = best(held.size() - 1);
+    ASSERT_NE(first, std::chrono::nanoseconds::max());
+    ASSERT_NE(last, std::chrono::nanoseconds::max());
+    EXPECT_LT(last.count(), 5 * first.count() + 2'000'000) << first.count() << " ns against " << last.count();
 }
 
 TEST_F(VMemDescTest, FreeingTwiceChangesNothing) {
@@ -212,9 +246,9 @@ TEST_F(VMemDescTest, RefusedBlockRaisesAndGivesTheEntryBack) {
 
 TEST_F(VMemDescTest, NoMasterMeansNoHandleAndNoFailure) {
     toolkit::testing::resetFailureCounts();
-    setenv("VELTRANE_FAIL", "UMEMALLOC:2049:1", 1);
+    toolkit::testing::setFailureSetting("UMEMALLOC:2049:1");
     Raised r = RaisedBy([&] { EXPECT_EQ(Alloc(8), nullptr); });
-    unsetenv("VELTRANE_FAIL");
+    toolkit::testing::setFailureSetting(nullptr);
     EXPECT_FALSE(r.raised);
     EXPECT_EQ(VMemGetError(), kMemErrNoMemory);
     EXPECT_EQ(Masters(), 0);

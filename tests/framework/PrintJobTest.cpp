@@ -57,7 +57,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         setenv("VELTRANE_PRINT_TO", out().c_str(), 1);
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         toolkit::testing::resetFailureCounts();
         printer_ = new VPrinter;
         printer_->IPrinter(0, kMeasureScreen);
@@ -68,7 +68,7 @@ protected:
         if (job_) job_->Free();
         printer_->Free();
         unsetenv("VELTRANE_PRINT_TO");
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         fs::remove_all(dir_);
     }
     fs::path out() const { return dir_ / "out.pdf"; }
@@ -196,7 +196,7 @@ TEST_F(PrintJobTest, FailuresEndThePageAndTheDocumentAndReachTheCallerUnlessTheU
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fail);
-        setenv("VELTRANE_FAIL", c.fail, 1);
+        toolkit::testing::setFailureSetting(c.fail);
         toolkit::testing::resetFailureCounts();
         auto* job = new RecordingJob;
         job->IGridPrintJob(tagRECT{0, 0, 1000, 100}, nullptr);
@@ -209,7 +209,7 @@ TEST_F(PrintJobTest, FailuresEndThePageAndTheDocumentAndReachTheCallerUnlessTheU
         EXPECT_EQ(fs::exists(out()), !c.aborted);
         fs::remove(out());
         job->Free();
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
     }
 }
 

@@ -33,7 +33,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir_ = pattern;
         setenv("VELTRANE_PRINT_TO", (dir_ / "out.pdf").c_str(), 1);
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         toolkit::testing::resetFailureCounts();
         idResFile = URESOPENMODULE(gClient, toolkit::testing::moduleId(), 1);  // the alert's dialog
     }
@@ -42,7 +42,7 @@ protected:
         idResFile = 0;
         for (VPrinter* p : printers_) p->Free();
         unsetenv("VELTRANE_PRINT_TO");
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         fs::remove_all(dir_);
     }
     VPrinter* make(int16_t mode = kMeasureScreen, UId device = kUPrDefaultDevice) {
@@ -219,7 +219,7 @@ TEST_F(PrinterTest, NoDeviceChosenMeansNoPrinterAlert) {
 
 TEST_F(PrinterTest, ValidationFailureIsRaisedAfterTheAlert) {
     VPrinter* p = make();
-    setenv("VELTRANE_FAIL", "UPRVALIDATE:4098", 1);
+    toolkit::testing::setFailureSetting("UPRVALIDATE:4098");
     int16_t raised = 0;
     Protect([&] { p->DoPageSetupDialog(); },
             [&](TryHandler& h) {
@@ -258,7 +258,7 @@ TEST_F(PrinterTest, IdentityComparesDeviceNameColourAndResolution) {
 
     // A half that could not be read leaves the printer changed.
     EXPECT_TRUE(VPrinter_CheckForChanged(p, &rec, false));
-    setenv("VELTRANE_FAIL", "UPRGETATTRS:4099", 1);
+    toolkit::testing::setFailureSetting("UPRGETATTRS:4099");
     EXPECT_FALSE(VPrinter_CheckForChanged(p, &rec, true));
     EXPECT_TRUE(rec.changed);
 
@@ -324,7 +324,7 @@ TEST_F(PrinterTest, PageRangeRoundTripsThroughTheSession) {
 
 TEST_F(PrinterTest, SetPageRangeRaisesAToolkitFailure) {
     VPrinter* p = make();
-    setenv("VELTRANE_FAIL", "UPRSETATTRS:4099", 1);
+    toolkit::testing::setFailureSetting("UPRSETATTRS:4099");
     int16_t raised = 0;
     Protect([&] { p->SetPageRange(1, 2); },
             [&](TryHandler& h) {

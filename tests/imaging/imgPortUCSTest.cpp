@@ -14,6 +14,7 @@
 #include "platform/toolkit/Windows.h"
 #include "platform/windows/Gdi.h"
 #include "shell/Preferences.h"
+#include "platform/toolkit/TestSeams.h"
 #include "tests/imaging/PortFixture.h"
 #include "tests/imaging/RectPrinting.h"
 
@@ -461,7 +462,7 @@ protected:
         FocusOnWindow(capture);
     }
     void TearDown() override {
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         imgSetPort(savedPort);
         capture->Free();
         PortTest::TearDown();
@@ -501,14 +502,14 @@ TEST_F(PolygonTest, LinesUnderAnOpenPolygonRecordTheirPointsAndDrawNothing) {
 
 TEST_F(PolygonTest, RunningOutOfMemoryKeepsThePointsCollectedBefore) {
     // The first point allocates, the second grows the block, the third fails to.
-    setenv("VELTRANE_FAIL", "UMEMSETSIZE:2049:2", 1);
+    toolkit::testing::setFailureSetting("UMEMSETSIZE:2049:2");
     toolkit::testing::resetFailureCounts();
     imgOpenPolygon();
     imgLineTo(1, 1);
     imgLineTo(2, 2);
     imgLineTo(3, 3);
     imgLineTo(4, 4);
-    unsetenv("VELTRANE_FAIL");
+    toolkit::testing::setFailureSetting(nullptr);
     imgLineTo(5, 5);  // still ignored: the collection has failed
     imgClosePolygon();
     EXPECT_EQ(HV(capture->points), (Points{{1, 1}, {2, 2}}));

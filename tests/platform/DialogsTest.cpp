@@ -116,10 +116,10 @@ TEST_F(MessageBoxTest, StoppedComponentRefusesAndInjectedFailureShowsNothing) {
     EXPECT_EQ(c.code, ustatus::kClientNotStarted);
     UDLGINIT(c, 46, 0);
 
-    setenv("VELTRANE_FAIL", "UDLGMESSAGE:11265", 1);
+    toolkit::testing::setFailureSetting("UDLGMESSAGE:11265");
     EXPECT_EQ(UDLGMESSAGE(c, 0, "Text", "VLT", 0), 0);
     EXPECT_EQ(c.code, 11265);
-    unsetenv("VELTRANE_FAIL");
+    toolkit::testing::setFailureSetting(nullptr);
     EXPECT_TRUE(seams.lines().empty());
 }
 

@@ -157,10 +157,10 @@ TEST_F(Layouts, RefusedLayoutsLeaveNothingBehind) {
     UId menus = Pack(30215, R"({"kind": "menubar", "filter": "TESTLAYOUTFILTER", "items": [
                                   {"kind": "menu", "title": "File", "items": [{"id": 300, "kind": "item", "text": "New"}]},
                                   {"kind": "menu", "title": "Edit"}]})");
-    setenv("VELTRANE_FAIL", "UINSTCREATE:5125:3", 1);
+    toolkit::testing::setFailureSetting("UINSTCREATE:5125:3");
     toolkit::testing::resetFailureCounts();
     EXPECT_EQ(UINSTLOAD(c, app, menus, nullptr, 0), 0u);
-    unsetenv("VELTRANE_FAIL");
+    toolkit::testing::setFailureSetting(nullptr);
     EXPECT_EQ(c.code, ustatus::kInstWrongComponent);
     EXPECT_EQ(Children(app), 0);
     EXPECT_TRUE(seen.empty());

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/TestSeams.h"
 
 namespace {
 
@@ -27,6 +30,47 @@ TEST(ToolkitMemory, BlocksAreZeroFilledRoundedAndKeepContentsOnResize) {
     UMEMUNLOCK(c, id);
     UMEMFREE(c, id);
     EXPECT_EQ(c.code, 0);
+}
+
+// Which of a run of allocations fail (1) under a failure setting.
+std::vector<int> FailedAllocations(int calls) {
+    std::vector<int> failed;
+    for (int i = 0; i < calls; ++i) {
+        Client c;
+        UId id = UMEMALLOC(c, 0, 16);
+        failed.push_back(id == 0 && c.code == 2049 ? 1 : 0);
+        // Other calls in between do not count.
+        if (id) UMEMGETSIZE(c, id);
+        if (id) UMEMFREE(c, id);
+    }
+    return failed;
+}
+
+TEST(ToolkitMemory, TheFailureSettingIsReadOnceAndCountsOnlyItsCall) {
+    // The environment changed behind the toolkit's back changes nothing.
+    setenv("VELTRANE_FAIL", "UMEMALLOC:2049:1", 1);
+    toolkit::testing::resetFailureCounts();
+    EXPECT_EQ(FailedAllocations(2), (std::vector<int>{0, 0}));
+    unsetenv("VELTRANE_FAIL");
+
+    const struct {
+        const char* setting;
+        std::vector<int> failed;
+    } cases[] = {
+        {"UMEMALLOC:2049", {1, 0, 0}},
+        {"UMEMALLOC:2049:2", {0, 1, 0}},
+        {"UMEMLOCK:2049:1", {0, 0, 0}},
+        {"UMEMALLOC:0:1", {0, 0, 0}},
+        {"UMEMALLOC", {0, 0, 0}},
+        {"UMEMALLOCX:2049:1", {0, 0, 0}},
+        {nullptr, {0, 0, 0}},
+    };
+    for (const auto& t : cases) {
+        toolkit::testing::setFailureSetting(t.setting);
+        EXPECT_EQ(FailedAllocations(3), t.failed) << (t.setting ? t.setting : "none");
+        EXPECT_EQ(std::getenv("VELTRANE_FAIL") != nullptr, t.setting != nullptr);
+    }
+    toolkit::testing::setFailureSetting(nullptr);
 }
 
 TEST(ToolkitMemory, LockCountsAndStaleIds) {

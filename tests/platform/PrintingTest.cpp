@@ -391,6 +391,47 @@ TEST_F(PrintingTest, DrawingOnThePrintGrafReachesItsPageOnly) {
     EXPECT_GT(second.at(30, 40), 200);  // a fresh page
 }
 
+// The page keeps the clip it was last given from one shape to the next: a
+// clip changed between two shapes, and one carried onto a new page, must
+// still hold.
+TEST_F(PrintingTest, ClipsChangedBetweenShapesAndCarriedOntoANewPageHold) {
+    setenv("VELTRANE_PRINT_TO", (dir_ / "clips.pdf").c_str(), 1);
+    UId graf = UPRSTARTDOC(c_, session_, "Chart", 0, 4);
+    ASSERT_NE(graf, 0u);
+    URect band;
+    ASSERT_TRUE(UPRSTARTPAGE(c_, session_, &band));
+    const int16_t midX = static_cast<int16_t>(band.right / 2), midY = static_cast<int16_t>(band.bottom / 2);
+    const URect left{0, 0, midX, band.bottom}, lowRight{midX, midY, band.right, band.bottom};
+    ASSERT_TRUE(UGRAFSETCLIPRECT(c_, graf, &left));
+    ASSERT_TRUE(UGRAFDRAWRECT(c_, graf, &band, 32));
+    ASSERT_TRUE(UGRAFDRAWRECT(c_, graf, &band, 32));
+    ASSERT_TRUE(UGRAFSETCLIPRECT(c_, graf, &lowRight));
+    ASSERT_TRUE(UGRAFDRAWRECT(c_, graf, &band, 32));
+    ASSERT_TRUE(UPRENDPAGE(c_, session_));
+    ASSERT_TRUE(UPRSTARTPAGE(c_, session_, &band));
+    ASSERT_TRUE(UGRAFDRAWRECT(c_, graf, &band, 32));
+    ASSERT_TRUE(UPRENDPAGE(c_, session_));
+    ASSERT_TRUE(UPRENDDOC(c_, session_));
+
+    fs::path scratch = dir_ / "scratch";
+    fs::create_directory(scratch);
+    Rendered first = renderPage(dir_ / "clips.pdf", 1, scratch);
+    Rendered second = renderPage(dir_ / "clips.pdf", 2, scratch);
+    ASSERT_EQ(first.width, 153);
+    ASSERT_EQ(second.width, 153);
+    // The printable area starts 7.5 dots in and 7.75 down and is about 138
+    // by 182 dots: its quarters' middles.
+    const int x1 = 8 + 35, x2 = 8 + 103, y1 = 8 + 45, y2 = 8 + 136;
+    EXPECT_LT(first.at(x1, y1), 60);
+    EXPECT_LT(first.at(x1, y2), 60);
+    EXPECT_GT(first.at(x2, y1), 200);
+    EXPECT_LT(first.at(x2, y2), 60);
+    EXPECT_GT(second.at(x1, y1), 200);
+    EXPECT_GT(second.at(x1, y2), 200);
+    EXPECT_GT(second.at(x2, y1), 200);
+    EXPECT_LT(second.at(x2, y2), 60);
+}
+
 // What a command prints on its standard output.
 std::string commandOutput(const std::string& command) {
     std::string out;

@@ -10,7 +10,9 @@
 
 #include "document/DrawingSize.h"
 #include "document/OMDefaultRec.h"
+#include "editor/RegularSymbolManager.h"
 #include "editor/SymbolManager.h"
+#include "editor/SymbolManagerRegistry.h"
 #include "framework/Printer.h"
 #include "imaging/imgPort.h"
 #include "shell/DrawingPrintJob.h"
@@ -324,6 +326,52 @@ TEST_F(DrawingPrint, ASymbolAcrossAPageBreakIsPrintedOnBothPages) {
     EXPECT_TRUE(dark(first, 30 + kPageW - 40, 31 + 130));
     EXPECT_TRUE(dark(second, 30 + 39, 31 + 130));
     EXPECT_MATCHES_GOLDEN("drawing-print-page1", first);
+}
+
+// The process symbols' manager, counting how often a page asks it how to
+// draw one of them.
+class CountingManager : public RegularSymbolManager {
+public:
+    int asked = 0;
+    bool ShouldDrawAfterLines(const OMObjectRec* obj) override {
+        ++asked;
+        return RegularSymbolManager::ShouldDrawAfterLines(obj);
+    }
+};
+
+TEST_F(DrawingPrint, EachPageDrawsOnlyTheSymbolsOnItSoTheWorkGrowsWithTheChartNotItsPages) {
+    // Three pages by three, four symbols on each, and one on the break
+    // between the first two pages.
+    constexpr int kAcross = 3, kDown = 3;
+    int symbols = 0;
+    for (int row = 0; row < kDown; ++row)
+        for (int column = 0; column < kAcross; ++column)
+            for (int k = 0; k < 4; ++k) {
+                const auto top = static_cast<int16_t>(row * kPageH + 60 + k * 150);
+                const auto left = static_cast<int16_t>(column * kPageW + 60);
+                Symbol(QDRect{top, left, static_cast<int16_t>(top + 60), static_cast<int16_t>(left + 160)}, "S");
+                ++symbols;
+            }
+    Symbol(QDRect{40, static_cast<int16_t>(kPageW - 40), 90, static_cast<int16_t>(kPageW + 40)}, "X");
+    ++symbols;
+    OMChartWindow* w = Open(doc_);
+    ASSERT_NE(w, nullptr);
+    auto* counting = new CountingManager;
+    counting->ISymbolManager();
+    counting->SetDocRoot(root_, kChart);
+    SymbolManager* const saved = gShapeManagerTable[4];
+    gShapeManagerTable[4] = counting;
+    w->DoMenuCommand(310);
+    gShapeManagerTable[4] = saved;
+    const int asked = counting->asked;
+    counting->Free();
+    ASSERT_EQ(PdfPages(Pdf()), kAcross * kDown);
+    // Every symbol at least once, the one on the break twice; but not every
+    // symbol on every page.
+    EXPECT_GE(asked, symbols + 1);
+    EXPECT_LT(asked, 2 * symbols);
+    for (int page = 1; page <= kAcross * kDown; ++page)
+        EXPECT_NE(PageText(Pdf(), page).find('S'), std::string::npos) << page;
 }
 
 TEST_F(DrawingPrint, ACancelledPrintDialogPrintsNothing) {

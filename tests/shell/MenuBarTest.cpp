@@ -15,6 +15,7 @@
 #include "framework/MemDesc.h"
 #include "framework/StrListEntry.h"
 #include "shell/MenuHelpers.h"
+#include "platform/toolkit/TestSeams.h"
 #include "tests/shell/MenuBarFixture.h"
 #include "tests/support/GoldenImage.h"
 
@@ -400,9 +401,9 @@ TEST_F(MenuBarTest, MenusAreFoundByTitleAndTheTableGrowsByFiveEntries) {
 
     // The 31st: a block that cannot grow takes nothing and fails nothing.
     toolkit::testing::resetFailureCounts();
-    setenv("VELTRANE_FAIL", "UMEMSETSIZE:2049:1", 1);
+    toolkit::testing::setFailureSetting("UMEMSETSIZE:2049:1");
     EXPECT_FALSE(MBAddMenuCmdAssociation("Size", 9004));
-    unsetenv("VELTRANE_FAIL");
+    toolkit::testing::setFailureSetting(nullptr);
     EXPECT_EQ(gMenuAssocCount, 30);
     EXPECT_EQ(MBFindMenuIDByCommandNo(9004), 0u);
     ASSERT_TRUE(MBAddMenuCmdAssociation("Size", 9004));

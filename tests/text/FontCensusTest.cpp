@@ -46,7 +46,7 @@ class Census_ : public ::testing::Test {
 protected:
     void TearDown() override {
         if (table) table->Free();
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
     }
 
     // Rebuilds the table from the blocks (either may be empty: none).
@@ -193,9 +193,9 @@ TEST_F(Census_, AFailureWhileTheFontsAreTakenLeavesTheDocumentsOwnTableAsItWas) 
     // needs cannot be had.
     VMemDesc* mac = Block(Census{"VZen", true, {{21, "Helvetica"}}}.Build());
     toolkit::testing::resetFailureCounts();
-    setenv("VELTRANE_FAIL", "UMEMALLOC:2049:1", 1);
+    toolkit::testing::setFailureSetting("UMEMALLOC:2049:1");
     table = gFontManager->VZInspectSystem(mac, nullptr, table);
-    unsetenv("VELTRANE_FAIL");
+    toolkit::testing::setFailureSetting(nullptr);
     VMemFreeHandle(mac);
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->fNumMapper, nullptr);

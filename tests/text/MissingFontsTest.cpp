@@ -50,7 +50,7 @@ protected:
     void TearDown() override {
         if (table) table->Free();
         DestroyMissingFontDlg();
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         URESCLOSE(gClient, idResFile, 0);
         idResFile = savedResFile_;
         AppTest::TearDown();
@@ -199,7 +199,7 @@ TEST_F(MissingFonts, ClosingTheWindowEndsTheStepQuietlyAndChangesNothing) {
 TEST_F(MissingFonts, AWindowThatCannotBeMadeFailsWithTheToolkitsError) {
     Read({{21, "Helvetica"}});
     toolkit::testing::resetFailureCounts();
-    setenv("VELTRANE_FAIL", "UINSTLOAD:5122", 1);
+    toolkit::testing::setFailureSetting("UINSTLOAD:5122");
     EXPECT_EQ(Show(), 5122);
     EXPECT_EQ(gMissingFontWindow, 0u);
     EXPECT_EQ(gMissingFontList, 0u);

@@ -17,6 +17,7 @@
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/internal/Raster.h"
 
+class QBrush;
 class QPainter;
 
 namespace toolkit {
@@ -32,6 +33,11 @@ struct Graf {
     UId imageObject = 0;           // the image object drawn on (UGRAFOPENIMAGE), 0 none
     bool mono = false;             // drawing is thresholded to black and white
     QPainter* painter = nullptr;   // print documents: the printer's painter
+    // Print documents: the clip last given to the painter. The painter keeps
+    // it from one drawing call to the next, so that a page does not repeat
+    // its clip (and the state it drags along) before every shape.
+    QRegion painterClip;
+    bool painterClipSet = false;
     QSize deviceSize;              // print documents: the page in device pixels
     int dpiX = 96, dpiY = 96;      // device resolution
     bool drawMessage = false;      // made for a draw message: only its dispatch ends it
@@ -81,6 +87,13 @@ struct Graf {
 UId openGraf(std::unique_ptr<Graf> graf);
 // The open graf of id, or null.
 Graf* findGraf(UId id);
+// A print document's painter clipped to the graf's clip, given to it again
+// only when it has changed or a new page has begun.
+void usePainterClip(Graf& g);
+// The painter's state for filling with the brush (no pen, the brush origin at
+// the page's), changed only where it differs: each change is written to the
+// page again.
+void usePainterInk(QPainter& p, const QBrush& brush);
 // As findGraf; sets 8193 when there is none.
 Graf* requireGraf(Client& c, UId id);
 // The id becomes stale; whatever was kept for the graf elsewhere (its device
