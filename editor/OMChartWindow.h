@@ -29,6 +29,7 @@ struct OMDefaultRec;
 struct OMDwgRec;
 struct tyCensusStruct;
 struct UDrawRec;
+struct hitTestStruct;
 struct VMemDesc;
 
 // What StartDrawing saves for StopDrawing to put back.
@@ -97,6 +98,14 @@ public:
     // sized; adding it twice still leaves one.
     virtual void AddReduceToFitFilter();
     virtual void RemoveReduceToFitFilter();
+
+    // What lies under a point in window coordinates: the record is cleared
+    // and filled, true on a hit. The first order asks selected lines, the
+    // handles of selected symbols, other lines, then symbols; the second
+    // handles, selected lines, symbols, then other lines.
+    virtual bool DoHitTestAll(hitTestStruct& hit, UId graf, tagPOINT point, int32_t modifiers, UMsg* msg);
+    virtual bool DoHitTestAllSymbolsFirst(hitTestStruct& hit, UId graf, tagPOINT point, int32_t modifiers,
+                                          UMsg* msg);
 
     // Moves the ruler mark to the pointer, kept within the rulers' ends.
     void MoveRulerMark(tagPOINT pointer);
