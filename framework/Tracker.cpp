@@ -131,7 +131,9 @@ void VTracker::HandleTrackContinue(tagPOINT point) {
         if (fHasCanvas) AutoScroll(fNext, scroll);
         ConstrainOnce(fPrevious != fNext);
     }
-    const bool changed = fPrevious != fNext || scroll.x != 0 || scroll.y != 0 || CheckFeedbackMove(fPrevious, fNext);
+    // Asked at every step, moved or not, so that a subclass keeps its state.
+    const bool forced = CheckFeedbackMove(fPrevious, fNext);
+    const bool changed = fPrevious != fNext || scroll.x != 0 || scroll.y != 0 || forced;
     FeedbackOnce(changed, false);
     if (firstMove) {
         fMoved = true;
