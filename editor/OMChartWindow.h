@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "editor/OMWindow.h"
+#include "framework/DrawInfo.h"
 #include "framework/Points.h"
 #include "platform/toolkit/Types.h"
 
@@ -32,17 +33,6 @@ struct UDrawRec;
 struct hitTestStruct;
 struct VMemDesc;
 
-// What StartDrawing saves for StopDrawing to put back.
-struct VDrawInfo {
-    UId graf = 0;                 // the port's graf and window before
-    UId window = 0;
-    imgPort* port = nullptr;      // the current port before
-    TDocRoot* root = nullptr;     // the symbol managers' context before
-    int16_t drawing = 0;
-    UId measureDC = 0;            // opened for this drawing, 0 none
-    tagRECT frame{};              // the port's physical frame before
-    bool opened = false;          // a graf was had and the port readied
-};
 
 // Set while Ctrl+Shift+N holds the notecard outlines on the screen.
 extern bool gInDisplayNotecardMode;

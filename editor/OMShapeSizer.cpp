@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/DrawInfo.h"
 #include "framework/Globals.h"
 #include "platform/toolkit/Graphics.h"
 
@@ -206,11 +207,12 @@ void OMShapeSizer::TrackFeedback(int16_t, tagPOINT, tagPOINT, tagPOINT, bool cha
 }
 
 void OMShapeSizer::DrawShapeFeedback(const tagRECT& rect, bool changed, bool turnOn) {
-    const UId port = StartDrawing(0, nullptr);
+    VDrawInfo info;
+    const UId port = StartDrawing(0, &info);
     if (!port) return;
     SetGrayFrameAttrs(port, fPenSize);
     DrawShapeRegion(port, rect, changed, turnOn);
-    StopDrawing(port, nullptr);
+    StopDrawing(port, &info);
 }
 
 void OMShapeSizer::DrawShapeRegion(UId port, const tagRECT& rect, bool, bool) {
@@ -219,10 +221,11 @@ void OMShapeSizer::DrawShapeRegion(UId port, const tagRECT& rect, bool, bool) {
 }
 
 void OMShapeSizer::DrawLineFeedback(tagPOINT start, tagPOINT end, bool, bool) {
-    const UId port = StartDrawing(0, nullptr);
+    VDrawInfo info;
+    const UId port = StartDrawing(0, &info);
     if (!port) return;
     SetGrayFrameAttrs(port, fPenSize);
     UGRAFMOVETO(gClient, port, start.x, start.y);
     UGRAFDRAWLINETO(gClient, port, end.x, end.y, 0);
-    StopDrawing(port, nullptr);
+    StopDrawing(port, &info);
 }

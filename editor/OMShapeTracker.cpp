@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "framework/DrawInfo.h"
 #include "framework/Globals.h"
 #include "platform/toolkit/Graphics.h"
 
@@ -30,7 +31,8 @@ bool OMShapeTracker::CalculateRect(tagPOINT a, tagPOINT b, tagRECT& out, bool& a
 
 void OMShapeTracker::DrawShapeFeedback(const tagRECT& rect, bool, bool) {
     if (!fView) return;
-    const UId port = StartDrawing(0, nullptr);
+    VDrawInfo info;
+    const UId port = StartDrawing(0, &info);
     if (!port) return;
     SetGrayFrameAttrs(port, fPenSize);
     const URect r{rect.left, rect.top, rect.right, rect.bottom};
@@ -40,7 +42,7 @@ void OMShapeTracker::DrawShapeFeedback(const tagRECT& rect, bool, bool) {
                       static_cast<int16_t>(rect.left + fFrameRight), static_cast<int16_t>(rect.top + fFrameBottom)};
         UGRAFDRAWRECT(gClient, port, &f, uverb::Frame);
     }
-    StopDrawing(port, nullptr);
+    StopDrawing(port, &info);
 }
 
 int16_t OMShapeTracker::CalculateConstraint(tagPOINT a, tagPOINT b) {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 
 #include "framework/Application.h"
+#include "framework/DrawInfo.h"
 #include "framework/Globals.h"
 #include "framework/MsgFields.h"
 #include "framework/View.h"
@@ -61,7 +62,8 @@ void VTracker::TrackConstrain(int16_t, tagPOINT, tagPOINT, tagPOINT&, bool) {}
 
 void VTracker::TrackFeedback(int16_t, tagPOINT anchor, tagPOINT, tagPOINT next, bool changed, bool) {
     if (!fView || !changed) return;
-    const UId graf = fView->StartDrawing(0, nullptr);
+    VDrawInfo info;
+    const UId graf = fView->StartDrawing(0, &info);
     if (!graf) return;
     UGrafPen pen{};
     pen.style = ugrafstyle::Solid;
@@ -71,7 +73,7 @@ void VTracker::TrackFeedback(int16_t, tagPOINT anchor, tagPOINT, tagPOINT next, 
     const URect r{std::min(anchor.x, next.x), std::min(anchor.y, next.y), std::max(anchor.x, next.x),
                   std::max(anchor.y, next.y)};
     UGRAFDRAWRECT(gClient, graf, &r, uverb::Frame);
-    fView->StopDrawing(graf, nullptr);
+    fView->StopDrawing(graf, &info);
 }
 
 void VTracker::TrackMouse(int16_t, tagPOINT&, tagPOINT&, tagPOINT&, bool) {}
