@@ -6,6 +6,7 @@
 
 // Planes of the marks word.
 inline constexpr uint16_t kMarkTemporary = 1;     // bounds work
+inline constexpr uint16_t kMarkCarried = 2;       // what a move or resize carries along
 inline constexpr uint16_t kMarkSelected = 8;      // set with the selected flag
 inline constexpr uint16_t kMarkNewObject = 128;   // the object the last creation made
 inline constexpr uint16_t kMarkCommand = 256;     // what an editing command affects

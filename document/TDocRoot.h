@@ -27,6 +27,8 @@ class OMChartWindow;
 struct VMemDesc;
 struct OMObjectRec;
 struct tyConnectSpec;
+struct hitTestStruct;
+struct OMConnectRec;
 
 class TDocRoot : public VObject {
 public:
@@ -138,6 +140,28 @@ public:
     void SelectMarkedSymbols(int16_t drawing, uint16_t planes);
     void SelectMarkedLines(int16_t drawing, uint16_t planes);
     void SelectAllMarked(int16_t drawing, uint16_t planes);
+
+    // ---- Hit tests and selection (editor/DocRootHitTests.cpp,
+    // editor/DocRootSelection.cpp) ----
+
+    // Each fills the record and answers whether anything was hit: visible
+    // symbols front to back (on the shape itself); the handles of visible
+    // selected symbols; lines that are not selected; selected lines.
+    bool HitTestSymbols(int16_t drawing, hitTestStruct& hit);
+    bool HitTestSelectedSymbols(int16_t drawing, hitTestStruct& hit);
+    bool HitTestLines(int16_t drawing, hitTestStruct& hit);
+    bool HitTestSelectedLines(int16_t drawing, hitTestStruct& hit);
+    // The manager's answer; false for a shape without one.
+    bool IsSelected(int16_t drawing, int16_t object);
+    // Captions only (shape 2), every slot in use; the census is retaken.
+    void SelectAllCaptionText(int16_t drawing, int16_t redraw, int16_t select);
+    // Nothing for an index without an object.
+    void SelectOneSymbol(int16_t drawing, int16_t object, int16_t redraw, int16_t select);
+    // Adds every symbol joined by a line to a selected symbol. Uses plane 2,
+    // cleared first.
+    void SelectConnectedSymbols(int16_t drawing);
+    // Lines always redraw their handles; the redraw flag is not used.
+    void SelectOneLine(int16_t drawing, int16_t connection, int16_t redraw, int16_t select);
 
     // Fills the description of the connection named in spec.connection. Without an
     // end naming it only the two vertex fields are filled.

@@ -5,6 +5,8 @@
 #include "document/OMConnectRec.h"
 #include "document/OMDwgRec.h"
 #include "document/OMObjectRec.h"
+#include "document/OMShortRec.h"
+#include "document/TShortArray.h"
 #include "document/ShapePredicates.h"
 #include "document/TConnectArray.h"
 #include "document/TDocRoot.h"
@@ -14,6 +16,7 @@
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/Failure.h"
 #include "imaging/Geometry.h"
+#include "imaging/imgPortUCS.h"
 
 namespace {
 
@@ -105,4 +108,108 @@ void TDocRoot::SelectMarkedLines(int16_t drawing, uint16_t planes) {
 void TDocRoot::SelectAllMarked(int16_t drawing, uint16_t planes) {
     SelectMarkedLines(drawing, planes);
     SelectMarkedSymbols(drawing, planes);
+}
+
+// ---- Selecting and deselecting ----------------------------------------------
+
+namespace {
+
+// One symbol selected or deselected; with redraw its handles are inverted
+// when its state changed and it can be seen in the current port.
+void SelectSymbolForm(OMObjectRec* obj, bool redraw, bool select) {
+    SymbolManager* manager = LookupSymManager(obj);
+    if (!manager) return;
+    const bool was = manager->Select(obj, select);
+    if (!redraw || was == select) return;
+    if (!imgRectIsVisible(manager->GetBoundsRect(obj))) return;
+    manager->DrawHandles(obj);
+}
+
+struct FormContext {
+    bool redraw, select;
+};
+
+struct EndWalk {
+    OMDwgRec* dwg;
+};
+
+}  // namespace
+
+bool TDocRoot::IsSelected(int16_t drawing, int16_t object) {
+    const OMObjectRec* obj = GetObjectPtr(drawing, object);
+    SymbolManager* manager = obj ? LookupSymManager(obj) : nullptr;
+    return manager && manager->IsSelected(obj);
+}
+
+void TDocRoot::SelectAllCaptionText(int16_t drawing, int16_t redraw, int16_t select) {
+    OMDwgRec* dwg = GetDwgPtr(drawing);
+    if (dwg->objects) {
+        SymManContext context(this, drawing);
+        FormContext c{redraw != 0, select != 0};
+        dwg->objects->ForEachSlot(
+            [](void* item, intptr_t data) {
+                const auto& c = *reinterpret_cast<FormContext*>(data);
+                auto* obj = static_cast<OMObjectRec*>(item);
+                if (obj->shape == kShapeCaption) SelectSymbolForm(obj, c.redraw, c.select);
+            },
+            reinterpret_cast<intptr_t>(&c));
+    }
+    UpdateSelection(drawing);
+}
+
+void TDocRoot::SelectOneSymbol(int16_t drawing, int16_t object, int16_t redraw, int16_t select) {
+    OMDwgRec* dwg = GetDwgPtr(drawing);
+    if (!dwg->objects || !(object >= dwg->objects->GetLowBound() && object < dwg->objects->GetHighBound())) return;
+    OMObjectRec* obj = dwg->objects->GetObjectPtr(object);
+    if (!dwg->objects->IsItemInUse(obj)) return;
+    SymManContext context(this, drawing);
+    SelectSymbolForm(obj, redraw != 0, select != 0);
+    UpdateSelection(drawing);
+}
+
+void TDocRoot::SelectConnectedSymbols(int16_t drawing) {
+    OMDwgRec* dwg = GetDwgPtr(drawing);
+    FailNIL(dwg->objects);
+    FailNIL(dwg->ends);
+    // Plane 2 may still hold what the last drag carried: only the symbols
+    // found here may be selected by it.
+    UnmarkAll(drawing, kMarkCarried);
+    EndWalk c{dwg};
+    dwg->objects->ForEachSelectedObject(
+        [](void* item, intptr_t data) {
+            auto* c = reinterpret_cast<EndWalk*>(data);
+            const auto* obj = static_cast<OMObjectRec*>(item);
+            if (obj->firstEnd == 0) return true;
+            c->dwg->ends->ForEachShort(
+                [](void* item, intptr_t data) {
+                    auto* c = reinterpret_cast<EndWalk*>(data);
+                    const auto* end = static_cast<OMShortRec*>(item);
+                    if (end->farSymbol == 0) return true;
+                    TObjArray* objects = c->dwg->objects;
+                    OMObjectRec* far = (end->farSymbol >= objects->GetLowBound() && end->farSymbol < objects->GetHighBound()) ? objects->GetObjectPtr(end->farSymbol) : nullptr;
+                    if (far && !objects->IsItemInUse(far)) far = nullptr;
+                    FailNIL(far);
+                    objects->MarkItem(far, kMarkCarried);
+                    return true;
+                },
+                data, obj->firstEnd, obj->lastEnd);
+            return true;
+        },
+        reinterpret_cast<intptr_t>(&c));
+    SelectMarkedSymbols(drawing, kMarkCarried);
+}
+
+void TDocRoot::SelectOneLine(int16_t drawing, int16_t connection, int16_t, int16_t select) {
+    OMDwgRec* dwg = GetDwgPtr(drawing);
+    if (dwg->connections && connection >= dwg->connections->GetLowBound() &&
+        connection < dwg->connections->GetHighBound()) {
+        OMConnectRec* con = dwg->connections->GetConnPtr(connection);
+        if (dwg->connections->IsItemInUse(con)) {
+            if (select)
+                SelectLine(this, con, dwg);
+            else
+                DeSelectLine(this, con, dwg);
+        }
+    }
+    UpdateSelection(drawing);
 }

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "editor/OMWindow.h"
+#include "framework/DrawInfo.h"
 #include "framework/Points.h"
 #include "platform/toolkit/Types.h"
 
@@ -29,19 +30,9 @@ struct OMDefaultRec;
 struct OMDwgRec;
 struct tyCensusStruct;
 struct UDrawRec;
+struct hitTestStruct;
 struct VMemDesc;
 
-// What StartDrawing saves for StopDrawing to put back.
-struct VDrawInfo {
-    UId graf = 0;                 // the port's graf and window before
-    UId window = 0;
-    imgPort* port = nullptr;      // the current port before
-    TDocRoot* root = nullptr;     // the symbol managers' context before
-    int16_t drawing = 0;
-    UId measureDC = 0;            // opened for this drawing, 0 none
-    tagRECT frame{};              // the port's physical frame before
-    bool opened = false;          // a graf was had and the port readied
-};
 
 // Set while Ctrl+Shift+N holds the notecard outlines on the screen.
 extern bool gInDisplayNotecardMode;
@@ -97,6 +88,14 @@ public:
     // sized; adding it twice still leaves one.
     virtual void AddReduceToFitFilter();
     virtual void RemoveReduceToFitFilter();
+
+    // What lies under a point in window coordinates: the record is cleared
+    // and filled, true on a hit. The first order asks selected lines, the
+    // handles of selected symbols, other lines, then symbols; the second
+    // handles, selected lines, symbols, then other lines.
+    virtual bool DoHitTestAll(hitTestStruct& hit, UId graf, tagPOINT point, int32_t modifiers, UMsg* msg);
+    virtual bool DoHitTestAllSymbolsFirst(hitTestStruct& hit, UId graf, tagPOINT point, int32_t modifiers,
+                                          UMsg* msg);
 
     // Moves the ruler mark to the pointer, kept within the rulers' ends.
     void MoveRulerMark(tagPOINT pointer);

@@ -4,6 +4,7 @@
 #include "framework/Failure.h"
 #include "framework/Globals.h"
 #include "framework/Instance.h"
+#include "framework/Tracker.h"
 #include "framework/MsgFields.h"
 #include "framework/WinIniFix.h"
 #include "platform/toolkit/Client.h"
@@ -127,4 +128,5 @@ void RegisterFrameworkProcs() {
     UMODREGISTERPROC(gClient, "CBPROC_VAPP_", reinterpret_cast<UProc>(&CBPROC_VAPP_));
     UMODREGISTERPROC(gClient, "CBPROC_INTERCEPT_VINST_", reinterpret_cast<UProc>(&CBPROC_INTERCEPT_VINST_));
     UMODREGISTERPROC(gClient, "FIX4983", reinterpret_cast<UProc>(&FIX4983));
+    RegisterTrackerProcs();
 }

@@ -299,6 +299,25 @@ bool UGRAFPTINRGN(Client& c, UId region, UPoint point) {
     return toolkit::rowIndexOf(region, r->region).contains(point.x, point.y);
 }
 
+namespace {
+
+// The part of a logical region that can reach the device rectangle, mapped:
+// cut to the logical rectangle over the reach (a unit wider on each side for
+// the rounding) before mapping, so a large region costs what its visible
+// part costs at any scale.
+QRegion mapWithin(const toolkit::Graf& g, const QRegion& logical, const QRect& reach) {
+    if (reach.isEmpty()) return QRegion();
+    int32_t x0 = g.toLogicalX(reach.left()), x1 = g.toLogicalX(reach.right() + 1);
+    int32_t y0 = g.toLogicalY(reach.top()), y1 = g.toLogicalY(reach.bottom() + 1);
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    const QRect cut(QPoint(x0 - 1, y0 - 1), QPoint(x1 + 1, y1 + 1));
+    const QRegion inside = logical.boundingRect().intersects(cut) ? logical.intersected(cut) : QRegion();
+    return g.toDevice(inside).intersected(reach);
+}
+
+}  // namespace
+
 bool UGRAFDRAWRGN(Client& c, UId graf, UId region, int32_t verb) {
     if (!toolkit::beginGrafCall(c, "UGRAFDRAWRGN")) return false;
     Graf* g = toolkit::requireGraf(c, graf);
@@ -310,7 +329,7 @@ bool UGRAFDRAWRGN(Client& c, UId graf, UId region, int32_t verb) {
     // Only the pixels that can reach the clip matter, the frame's erosion
     // looking at most a pen width further.
     const QRect reach = g->clip.boundingRect().adjusted(-tw - 1, -th - 1, tw + 1, th + 1);
-    const QRegion device = g->toDevice(r->region).intersected(reach);
+    const QRegion device = mapWithin(*g, r->region, reach);
     if (device.isEmpty()) return true;
     switch (verb) {
     case uverb::Fill:
@@ -362,7 +381,7 @@ bool UGRAFSETCLIPRGN(Client& c, UId graf, UId region) {
     }
     RegionObject* r = toolkit::requireGrafObject<RegionObject>(c, region);
     if (!r) return false;
-    g->clip = g->toDevice(r->region).intersected(g->baseClip);
+    g->clip = mapWithin(*g, r->region, g->baseClip.boundingRect()).intersected(g->baseClip);
     return true;
 }
 

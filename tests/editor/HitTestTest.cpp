@@ -121,11 +121,40 @@ TEST(LineHitTest, NearTheSegmentAndItsEnds) {
     EXPECT_EQ(HitOneLine(a, b, QDPoint{60, 100}), 0);
     EXPECT_EQ(HitOneLine(a, b, QDPoint{-4, 50}), 0) << "outside the grown box";
     // Level and upright segments are hit anywhere in their grown box.
-    EXPECT_EQ(HitOneLine(QDPoint{10, 0}, QDPoint{10, 100}, QDPoint{13, 50}), 3);
-    EXPECT_EQ(HitOneLine(QDPoint{10, 0}, QDPoint{10, 100}, QDPoint{14, 50}), 0);
+    EXPECT_EQ(HitOneLine(QDPoint{10, 0}, QDPoint{10, 100}, QDPoint{12, 50}), 3);
+    EXPECT_EQ(HitOneLine(QDPoint{10, 0}, QDPoint{10, 100}, QDPoint{7, 50}), 3);
+    EXPECT_EQ(HitOneLine(QDPoint{10, 0}, QDPoint{10, 100}, QDPoint{13, 50}), 0) << "the grown box's bottom edge";
     // A long diagonal whose products pass 16 bits.
     EXPECT_EQ(HitOneLine(QDPoint{-30000, -30000}, QDPoint{30000, 30000}, QDPoint{20000, 20000}), 3);
     EXPECT_EQ(HitOneLine(QDPoint{-30000, -30000}, QDPoint{30000, 30000}, QDPoint{20000, 20010}), 0);
+}
+
+// Points written (v, h).
+TEST(LineHitTest, TheSegmentTable) {
+    struct Case {
+        const char* what;
+        QDPoint a, b, point;
+        int16_t expected;
+    } cases[] = {
+        {"on the diagonal", {0, 0}, {10, 20}, {5, 10}, 3},
+        {"two off, still on it", {0, 0}, {10, 20}, {3, 10}, 3},
+        {"three off", {0, 0}, {10, 20}, {2, 10}, 0},
+        {"near the second point", {0, 0}, {10, 20}, {5, 15}, 2},
+        {"near the first point", {0, 0}, {10, 20}, {-2, -3}, 1},
+        {"beyond the box, though near the first point", {0, 0}, {10, 20}, {-4, -2}, 0},
+        {"the first point's square ends before +5", {0, 0}, {0, 100}, {0, 5}, 3},
+        {"the first point's square", {0, 0}, {0, 100}, {0, 4}, 1},
+        {"the box's right edge is outside", {0, 0}, {10, 20}, {10, 23}, 0},
+        {"the box's left edge is inside", {0, 0}, {10, 20}, {0, -3}, 1},
+        {"the box's bottom edge is outside", {0, 0}, {0, 40}, {3, 20}, 0},
+        {"a steep segment", {0, 0}, {20, 10}, {10, 5}, 3},
+        {"a steep segment, two across", {0, 0}, {20, 10}, {10, 7}, 3},
+        {"a steep segment, three across", {0, 0}, {20, 10}, {10, 8}, 0},
+        // 32-bit products wrap on this one and read a miss as a hit.
+        {"a long diagonal, ten off", {-30000, -30000}, {30000, 30000}, {20000, 20010}, 0},
+        {"a long diagonal, on it", {-30000, -30000}, {30000, 30000}, {-12345, -12345}, 3},
+    };
+    for (const Case& k : cases) EXPECT_EQ(HitOneLine(k.a, k.b, k.point), k.expected) << k.what;
 }
 
 TEST_F(HitTests, HandlesOfASelectedSymbol) {
