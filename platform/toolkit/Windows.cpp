@@ -167,7 +167,10 @@ bool FramePart::performFrameRequest(Client& c, Instance& self, UMsg& msg, intptr
         {
             HoldPlatformReports hold;
             if (outer && msg.p2 == 3) {
-                outer->resize(std::max<int>(0, UPointX(msg.p1)), std::max<int>(0, UPointY(msg.p1)));
+                // The size counts from the frame's left and top to its last
+                // pixel, one less than its width and height, as the program
+                // gives it: a frame read back and sized again keeps its size.
+                outer->resize(std::max<int>(0, UPointX(msg.p1) + 1), std::max<int>(0, UPointY(msg.p1) + 1));
             } else if (outer) {
                 Qt::WindowStates s = outer->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
                 if (msg.p1 == 1) s |= Qt::WindowMinimized;
