@@ -98,7 +98,17 @@ int32_t FramePart::sizeKind() const {
     return 0;
 }
 
+void FramePart::noteNormalFrame() {
+    if (sizeKind() == 0) normalFrame_ = frameInParent();
+}
+
+QRect FramePart::normalFrameInParent() const {
+    if (sizeKind() == 0 || normalFrame_.isNull()) return frameInParent();
+    return normalFrame_;
+}
+
 void FramePart::takeStateAsNotified() {
+    noteNormalFrame();
     notifiedPos_ = frameInParent().topLeft();
     notifiedSize_ = contentSize();
     notifiedKind_ = sizeKind();
@@ -116,6 +126,7 @@ void FramePart::notifyChanges(Notify how) {
     const bool moved = pos != notifiedPos_;
     const bool sized = size != notifiedSize_ || kind != notifiedKind_;
     const bool activated = active != notifiedActive_;
+    noteNormalFrame();
     notifiedPos_ = pos;
     notifiedSize_ = size;
     notifiedKind_ = kind;
@@ -172,6 +183,7 @@ bool FramePart::performFrameRequest(Client& c, Instance& self, UMsg& msg, intptr
                 // gives it: a frame read back and sized again keeps its size.
                 outer->resize(std::max<int>(0, UPointX(msg.p1) + 1), std::max<int>(0, UPointY(msg.p1) + 1));
             } else if (outer) {
+                noteNormalFrame();
                 Qt::WindowStates s = outer->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
                 if (msg.p1 == 1) s |= Qt::WindowMinimized;
                 if (msg.p1 == 2) s |= Qt::WindowMaximized;
