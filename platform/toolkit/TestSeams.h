@@ -79,6 +79,9 @@ uint32_t lastCursor(uint32_t inst);
 enum class MouseKind { Press, Release, Double, Move };
 bool injectKey(uint32_t inst, int qtKey, int qtModifiers, const char* text, bool press, bool autoRepeat = false);
 bool injectMouse(uint32_t inst, MouseKind kind, int x, int y, int qtButton, int qtButtons, int qtModifiers);
+// A turn of the mouse wheel over the window's content (Qt angle units, 120 a
+// step).
+bool injectWheel(uint32_t inst, int x, int y, int angleX, int angleY, int qtModifiers);
 // A click on the window's close box.
 bool closeBox(uint32_t inst);
 // Where a list's row lies for a click (the middle of the row in the list's

@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -527,6 +528,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override { queueMouse(inst_, e, QEvent::MouseButtonPress); }
     void mouseReleaseEvent(QMouseEvent* e) override { queueMouse(inst_, e, QEvent::MouseButtonRelease); }
     void mouseMoveEvent(QMouseEvent* e) override { queueMouse(inst_, e, QEvent::MouseMove); }
+    void wheelEvent(QWheelEvent* e) override;
     bool focusNextPrevChild(bool) override { return false; }  // Tab is a key like any other
 
 private:
@@ -756,6 +758,27 @@ public:
         updatingBars = false;
     }
 
+    // The wheel scrolls a canvas as its scroll bars do, by lines: three for
+    // each step of the wheel (120 of its units; smaller turns add up),
+    // vertically, or horizontally for a sideways wheel or with Shift. It
+    // answers whether the window has a canvas to scroll.
+    bool wheel(QPoint angle, bool shift) {
+        if (!hasCanvas) return false;
+        if (shift && angle.x() == 0) angle = QPoint(angle.y(), 0);
+        wheelRest += angle;
+        for (bool horizontal : {true, false}) {
+            int& rest = horizontal ? wheelRest.rx() : wheelRest.ry();
+            const int steps = rest / kWheelStep;
+            rest -= steps * kWheelStep;
+            // Turning the wheel away from the user shows what lies above.
+            const int32_t code = steps > 0 ? 1 : 2;
+            for (int n = 0; n < std::abs(steps) * kLinesPerWheelStep; ++n) scroll(horizontal, code, 0);
+        }
+        return true;
+    }
+    static constexpr int kWheelStep = 120, kLinesPerWheelStep = 3;
+    QPoint wheelRest;
+
     // A user scroll: the origin follows the bar and everything is redrawn.
     void barMoved(bool horizontal, int value) {
         if (updatingBars) return;
@@ -895,6 +918,15 @@ void ContentWidget::paintEvent(QPaintEvent* e) {
 void ContentWidget::resizeEvent(QResizeEvent*) {
     if (WindowPart* w = windowPart(inst_)) w->ensureImage();
     onPlatformGeometry(inst_);
+}
+
+void ContentWidget::wheelEvent(QWheelEvent* e) {
+    WindowPart* w = windowPart(inst_);
+    if (w && w->wheel(e->angleDelta(), (e->modifiers() & Qt::ShiftModifier) != 0)) {
+        e->accept();
+    } else {
+        e->ignore();
+    }
 }
 
 void onPlatformGeometry(UId inst) {
@@ -1242,6 +1274,16 @@ bool injectMouse(UId inst, MouseKind kind, int x, int y, int qtButton, int qtBut
     const QPointF local(x, y);
     QMouseEvent e(type, local, target->mapToGlobal(local), Qt::MouseButton(qtButton), Qt::MouseButtons(qtButtons),
                   Qt::KeyboardModifiers(qtModifiers));
+    QCoreApplication::sendEvent(target, &e);
+    return true;
+}
+
+bool injectWheel(UId inst, int x, int y, int angleX, int angleY, int qtModifiers) {
+    QWidget* target = inputOf(inst, true);
+    if (!target) return false;
+    const QPointF local(x, y);
+    QWheelEvent e(local, target->mapToGlobal(local), QPoint(), QPoint(angleX, angleY), Qt::NoButton,
+                  Qt::KeyboardModifiers(qtModifiers), Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(target, &e);
     return true;
 }
