@@ -82,6 +82,10 @@ bool injectMouse(uint32_t inst, MouseKind kind, int x, int y, int qtButton, int 
 // A turn of the mouse wheel over the window's content (Qt angle units, 120 a
 // step).
 bool injectWheel(uint32_t inst, int x, int y, int angleX, int angleY, int qtModifiers);
+// Which menu of the bar is open after the key is pressed on the open menu
+// (with its item at that position highlighted, -1 for none): the neighbour
+// the key moves to, or the same menu when the key stays in it.
+uint32_t menuAfterKey(uint32_t bar, uint32_t menu, int qtKey, int activeItem);
 // A click on the window's close box.
 bool closeBox(uint32_t inst);
 // Where a list's row lies for a click (the middle of the row in the list's
