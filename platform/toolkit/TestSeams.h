@@ -92,6 +92,8 @@ bool closeBox(uint32_t inst);
 // viewport, the widget injectMouse sends a list's events to); false when
 // there is no such row.
 bool listRowCentre(uint32_t list, int row, int* x, int* y);
+// Whether a list's column is wide enough for the text of that row's cell.
+bool listTextWhole(uint32_t list, int row, int column);
 // The keyboard focus as the window's own widgets have it: the control whose
 // widget the window would give the keys to, 0 for none.
 uint32_t focusedControl(uint32_t window);
