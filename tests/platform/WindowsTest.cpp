@@ -443,7 +443,7 @@ TEST_F(Windows, ResizingKeepsThePixelsAndDrawsOnlyTheNewArea) {
         if (msg->type == umsg::Draw) records.push_back(*reinterpret_cast<const UDrawRec*>(msg->p2));
         return 1;
     };
-    UMSGSEND(c, w, umsg::Size, UPackPoint(260, 150), 3);
+    UMSGSEND(c, w, umsg::Size, UPackPoint(259, 149), 3);  // a frame of 260 x 150
     Drain();
     int newWidth = 0;
     toolkit::testing::imageSize(w, &newWidth, &height);
