@@ -363,7 +363,6 @@ public:
             const QPoint at = qtBar_->mapToGlobal(qtBar_->actionGeometry(title->action).bottomLeft());
             MenuKeys keys;
             keys.watch(menu->qtMenu());
-            qtBar_->setActiveAction(title->action);
             menu->qtMenu()->exec(at);
             keys.unwatch();
             open = keys.move ? neighbourOf(open, keys.move) : 0;
@@ -866,6 +865,9 @@ UId menuAfterKey(UId bar, UId menu, int qtKey, int activeItem) {
     QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
     QCoreApplication::sendEvent(shown, &press);
     keys.unwatch();
+    // Highlighting a submenu's element may have opened the submenu.
+    for (QAction* a : shown->actions())
+        if (a->menu()) a->menu()->hide();
     return keys.move ? b->neighbourOf(menu, keys.move) : menu;
 }
 }  // namespace toolkit::testing
