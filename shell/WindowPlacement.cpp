@@ -128,7 +128,8 @@ bool GetNormWindowRect(UId inst, tagRECT* rect) {
     MessageBeep(0);
     URect frame{};
     Client c;
-    if (inst && UWNDGETFRAME(c, inst, &frame, ucoord::Parent)) *rect = tagRECT{frame.left, frame.top, frame.right, frame.bottom};
+    if (inst && UWNDGETFRAME(c, inst, &frame, ucoord::Parent))
+        *rect = tagRECT{frame.left, frame.top, frame.right, frame.bottom};
     return false;
 }
 

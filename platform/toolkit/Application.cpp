@@ -43,7 +43,9 @@ int titleBarHeight(QMdiSubWindow* sub) {
         const int top = inner->geometry().top();
         if (top > 0) return top;
     }
-    return sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) + sub->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+    QStyle* style = sub->style();
+    return style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) +
+           style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
 }
 
 // Stacks the document windows as Windows cascades them: every shown window

@@ -97,7 +97,8 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
     placement->length = sizeof(WINDOWPLACEMENT);
     placement->showCmd = kind == 1 ? SW_SHOWMINIMIZED : kind == 2 ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
     placement->rcNormalPosition = RECT{clamp16(normal.left()), clamp16(normal.top()),
-                                       clamp16(normal.left() + normal.width()), clamp16(normal.top() + normal.height())};
+                                       clamp16(normal.left() + normal.width()),
+                                       clamp16(normal.top() + normal.height())};
     return TRUE;
 }
 
