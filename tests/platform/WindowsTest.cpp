@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMdiSubWindow>
 #include <Qt>
 #include <cstdlib>
 #include <utility>
@@ -10,6 +12,7 @@
 
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/TestSeams.h"
+#include "platform/windows/User.h"
 #include "tests/platform/InstanceFixture.h"
 
 namespace {
@@ -530,6 +533,41 @@ TEST_F(Windows, StackingCascadesTheWindowsATitleBarApart) {
     EXPECT_GE(3 * (frames[0].bottom - frames[0].top), 2 * (area.bottom - area.top));
     EXPECT_LE(frames.back().right, area.right);
     EXPECT_LE(frames.back().bottom, area.bottom);
+}
+
+// A window's placement holds where it goes back to when restored, however it
+// was maximised or minimised, and how it is shown now.
+TEST_F(Windows, ThePlacementKeepsTheRestoredFrameWhileMaximisedOrMinimised) {
+    const UId w = ReadyWindow({30, 20, 230, 170});
+    URect frame{};
+    ASSERT_TRUE(UWNDGETFRAME(c, w, &frame, ucoord::Parent));
+    auto placed = [&](UINT showCmd) {
+        WINDOWPLACEMENT p{};
+        EXPECT_TRUE(GetWindowPlacement(w, &p));
+        EXPECT_EQ(p.showCmd, showCmd);
+        const RECT& r = p.rcNormalPosition;
+        return r.left == frame.left && r.top == frame.top && r.right == frame.right && r.bottom == frame.bottom;
+    };
+    EXPECT_TRUE(placed(SW_SHOWNORMAL));
+    UMSGSEND(c, w, umsg::Size, 2, 0);
+    EXPECT_TRUE(placed(SW_SHOWMAXIMIZED)) << "maximised by the program";
+    UMSGSEND(c, w, umsg::Size, 0, 0);
+    EXPECT_TRUE(placed(SW_SHOWNORMAL));
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* s = qobject_cast<QMdiSubWindow*>(widget); s && s->isVisible()) sub = s;
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();  // as its title bar's button does
+    Drain();
+    EXPECT_TRUE(placed(SW_SHOWMAXIMIZED)) << "maximised by the user";
+    sub->showNormal();
+    Drain();
+    UMSGSEND(c, w, umsg::Size, 1, 0);
+    EXPECT_TRUE(placed(SW_SHOWMINIMIZED));
+
+    WINDOWPLACEMENT none{};
+    EXPECT_FALSE(GetWindowPlacement(0, &none));
+    EXPECT_FALSE(GetWindowPlacement(w, nullptr));
 }
 
 }  // namespace
