@@ -19,6 +19,7 @@
 #include "platform/toolkit/Instances.h"
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/Windows.h"
+#include "shell/WindowPlacement.h"
 
 namespace {
 constexpr UFixed kScale100 = 0x10000;
@@ -129,6 +130,9 @@ OMChartWindow* TDocRoot::MakeChartWindowFor(int16_t drawing) {
     tagRECT frame{};
     const QDRect& saved = dwg->windowRect;
     if (saved.top || saved.left || saved.bottom || saved.right) imgImgToPreferredRect(saved, frame);
+    // Saved under a larger main window, or maximised, the window must still
+    // fit this one.
+    FitFrameInApplication(&frame);
     const int16_t scrollH = dwg->scrollH, scrollV = dwg->scrollV;
 
     auto* canvas = new VCanvasDescription;

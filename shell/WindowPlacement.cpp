@@ -48,6 +48,17 @@ int16_t ForceInRect(tagRECT* r, const tagRECT* bounds, tagPOINT* shift) {
     return moved;
 }
 
+void FitFrameInApplication(tagRECT* frame) {
+    if (!frame || !(frame->left || frame->top || frame->right || frame->bottom)) return;
+    URect area{};
+    Client quiet;
+    if (!UWNDGETCONTENT(quiet, idApp, &area, ucoord::Content)) return;
+    const int32_t width = int32_t{area.right} - area.left, height = int32_t{area.bottom} - area.top;
+    if (width <= 0 || height <= 0) return;
+    if (int32_t{frame->right} - frame->left > width) frame->right = static_cast<int16_t>(frame->left + width);
+    if (int32_t{frame->bottom} - frame->top > height) frame->bottom = static_cast<int16_t>(frame->top + height);
+}
+
 int16_t GetWindowState(UId inst) {
     if (!inst) return -1;
     int32_t state = 0;
@@ -107,14 +118,19 @@ bool CenterWindowInWindow(UId outer, UId inner) {
 bool GetNormWindowRect(UId inst, tagRECT* rect) {
     if (!rect) return false;
     *rect = tagRECT{};
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    if (inst && GetWindowPlacement(inst, &placement)) {
+        const RECT& r = placement.rcNormalPosition;
+        *rect = tagRECT{r.left, r.top, r.right, r.bottom};
+        return true;
+    }
+    MessageBeep(0);
     URect frame{};
     Client c;
-    if (!inst || !UWNDGETFRAME(c, inst, &frame, ucoord::Parent)) {
-        MessageBeep(0);
-        return false;
-    }
-    *rect = tagRECT{frame.left, frame.top, frame.right, frame.bottom};
-    return true;
+    if (inst && UWNDGETFRAME(c, inst, &frame, ucoord::Parent))
+        *rect = tagRECT{frame.left, frame.top, frame.right, frame.bottom};
+    return false;
 }
 
 int32_t GAPPMOVEORSIZEFILTER(UMsg*, intptr_t) { return 1; }

@@ -23,6 +23,13 @@ enum : int16_t { Right = 1, Bottom = 2, Left = 4, Top = 8 };
 // (0, 0) when nothing moved. Answers the forceinrect bits of the sides moved.
 int16_t ForceInRect(tagRECT* r, const tagRECT* bounds, tagPOINT* shift);
 
+// A frame wider or taller than the main window's content is cut to the
+// content's width or height, keeping its left and top, so that a window put
+// back at it keeps its whole title bar, buttons and all, within the main
+// window. An all-zero frame, and any frame while the main window's content
+// cannot be read, is left alone.
+void FitFrameInApplication(tagRECT* frame);
+
 // Moves the inner window so that its content is centred on the outer
 // window's content (half the difference of their widths and heights), then
 // back onto the screen when that took it off. A toolkit failure moves the
@@ -33,10 +40,12 @@ bool CenterWindowInWindow(UId outer, UId inner);
 // instance or when its state cannot be read.
 int16_t GetWindowState(UId inst);
 
-// The window's normal rectangle, in its parent's content coordinates. The
-// toolkit keeps no restored size apart from the frame, so the frame it
-// reports is the answer; when even that cannot be read the system beeps, the
-// rectangle is all zero and the answer is false.
+// The window's normal (restored) frame, in its parent's content
+// coordinates, from the window's placement: a maximised or minimised window
+// answers where it goes back to. The frame, not the content, since a window is
+// placed and sized by its frame. When the placement cannot be read the system
+// beeps, the rectangle is the frame now (all zero when even that cannot be
+// read) and the answer is false.
 bool GetNormWindowRect(UId inst, tagRECT* rect);
 
 // The main window's move and size filter: it keeps the tool palette in its

@@ -67,14 +67,6 @@ int32_t Width(const uint8_t* text, int32_t first, int32_t count) {
     return imgGetTextWidth(reinterpret_cast<const char*>(text), wrap16(first), wrap16(std::min<int32_t>(count, INT16_MAX)));
 }
 
-// How many lines of height h the rectangle shows: all that fit, the first
-// always.
-size_t LinesShown(size_t lines, int32_t height, int16_t h) {
-    if (lines == 0) return 0;
-    const size_t fit = h > 0 && height > 0 ? size_t(height / h) : 0;
-    return std::clamp<size_t>(fit, 1, lines);
-}
-
 }  // namespace
 
 int32_t PlainTextLayout::GetClassID() const { return 5101; }
@@ -137,8 +129,9 @@ bool PlainTextLayout::DrawRect(UId graf, const SymbolTextRequest& request) {
     } else if (request.layoutFlags & kTextLayoutRight) {
         flags |= kLineRight;
     }
-    const size_t shown = LinesShown(lines.size(), int32_t(r.bottom) - r.top, h);
-    for (size_t n = 0; n < shown; ++n) {
+    // Every line is drawn, those below the rectangle too: a text laid out
+    // where lines were shorter keeps its rectangle, and none of it is lost.
+    for (size_t n = 0; n < lines.size(); ++n) {
         const int32_t top = r.top + int32_t(n) * h;
         const QDRect line{wrap16(top), r.left, wrap16(top + h), r.right};
         imgTextRect(wrap16(lines[n].count), reinterpret_cast<const char*>(request.text) + lines[n].first, line, flags);
@@ -169,8 +162,8 @@ bool PlainTextLayout::Recalculate(FontMapper*, OMObjectRec* obj, UId graf) {
         const int16_t h = LineHeight(graf);
         if (h > 0) {
             const size_t lines = std::max<size_t>(1, BreakLines(text, length, int32_t(area.right) - area.left).size());
-            const size_t shown = LinesShown(lines, int32_t(area.bottom) - area.top, h);
-            QDRect measured{area.top, area.left, wrap16(area.top + int32_t(shown) * h), area.right};
+            const int32_t height = int32_t(std::min<size_t>(lines, INT16_MAX)) * h;
+            QDRect measured{area.top, area.left, wrap16(std::min<int32_t>(area.top + height, INT16_MAX)), area.right};
             if (length == 0) measured.right = wrap16(measured.left + kEmptyTextWidth);
 
             // Centred on the symbol (a custom symbol on its text area), never

@@ -1,8 +1,9 @@
 // The single-style symbol text layout: the whole text in the font, size,
 // style and colour of its first style run, broken at its line ends and
 // wrapped at blanks to the width of its rectangle, each line justified, drawn
-// and measured through the current drawing port. Lines run from the top of
-// the rectangle as long as they fit it, the first one always.
+// and measured through the current drawing port. Every line the text wraps to
+// is measured and drawn, from the top of the rectangle down, past its bottom
+// when the rectangle is too short for them.
 #pragma once
 
 #include <vector>

@@ -8,12 +8,16 @@
 #include <QCloseEvent>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
 #include <QPointer>
 #include <QSessionManager>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Instances.h"
@@ -31,6 +35,43 @@ namespace {
 constexpr int16_t kComp = ucomp::Application;
 
 void onAppGeometry(UId inst);
+
+// The height of a document window's title bar: how far its content lies
+// below its frame's top.
+int titleBarHeight(QMdiSubWindow* sub) {
+    if (QWidget* inner = sub->widget()) {
+        const int top = inner->geometry().top();
+        if (top > 0) return top;
+    }
+    QStyle* style = sub->style();
+    return style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub) +
+           style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, sub);
+}
+
+// Stacks the document windows as Windows cascades them: every shown window
+// that is not minimised is restored and given one size, the area's less as
+// many steps as the cascade has before it starts again at the top-left; each
+// lies one title bar's height right of and below the one under it, so every
+// title shows. A step is a title bar's height, and the cascade starts again
+// after a third of the area's height, so the windows stay large enough to
+// work in. The stacking order stays: the window on top ends last.
+void cascade(QMdiArea* area) {
+    std::vector<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* sub : area->subWindowList(QMdiArea::StackingOrder))
+        if (sub->isVisibleTo(area) && !sub->isMinimized()) windows.push_back(sub);
+    if (windows.empty()) return;
+    for (QMdiSubWindow* sub : windows)
+        if (sub->isMaximized()) sub->showNormal();
+    const QSize room = area->viewport()->size();
+    const int step = std::max(1, titleBarHeight(windows.front()));
+    const int steps = std::max(0, room.height() / (3 * step));
+    const QSize size(std::max(1, room.width() - steps * step), std::max(1, room.height() - steps * step));
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const int at = step * static_cast<int>(i % static_cast<size_t>(steps + 1));
+        windows[i]->setGeometry(QRect(QPoint(at, at), size));
+        windows[i]->raise();
+    }
+}
 
 class MainWindow : public QMainWindow {
 public:
@@ -94,7 +135,7 @@ public:
             {
                 HoldPlatformReports hold;
                 if (area && msg.p1 == 1) area->tileSubWindows();
-                if (area && msg.p1 == 2) area->cascadeSubWindows();
+                if (area && msg.p1 == 2) cascade(area);
             }
             result = 1;
             // Every document window may have moved.

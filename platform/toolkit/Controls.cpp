@@ -21,6 +21,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
@@ -329,6 +330,57 @@ intptr_t copyOut(const std::string& text, intptr_t max, intptr_t buffer) {
     return static_cast<intptr_t>(n);
 }
 
+// A list shows each text whole: a column is as wide as its widest text (the
+// first of two at least as wide as it was made), the last one also fills what
+// is left of the list, and texts wider than the list bring a horizontal
+// scroll bar rather than being cut. Kept as the list's child; it follows the
+// list's viewport as a scroll bar comes and goes.
+class ListColumns : public QObject {
+public:
+    ListColumns(QTreeWidget* list, int firstWidth) : QObject(list), list_(list), firstWidth_(firstWidth) {
+        list->header()->setStretchLastSection(false);
+        list->setTextElideMode(Qt::ElideNone);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        list->viewport()->installEventFilter(this);
+        lay();
+    }
+
+    // Takes a row's texts into the widths.
+    void note(int row) {
+        QTreeWidgetItem* item = list_->topLevelItem(row);
+        if (!item) return;
+        widest_.resize(static_cast<size_t>(list_->columnCount()), 0);
+        for (int column = 0; column < list_->columnCount(); ++column) {
+            const int width = list_->sizeHintForIndex(list_->indexFromItem(item, column)).width();
+            widest_[static_cast<size_t>(column)] = std::max(widest_[static_cast<size_t>(column)], width);
+        }
+        lay();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) lay();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void lay() {
+        const int count = list_->columnCount();
+        widest_.resize(static_cast<size_t>(count), 0);
+        int used = 0;
+        for (int column = 0; column < count; ++column) {
+            int width = widest_[static_cast<size_t>(column)];
+            if (column == 0 && count > 1) width = std::max(width, firstWidth_);
+            if (column == count - 1) width = std::max(width, list_->viewport()->width() - used);
+            if (width != list_->columnWidth(column)) list_->setColumnWidth(column, width);
+            used += width;
+        }
+    }
+
+    QTreeWidget* list_;
+    int firstWidth_;
+    std::vector<int> widest_;
+};
+
 class ControlPart : public InstancePart {
 public:
     UId id = 0;
@@ -467,8 +519,10 @@ private:
         if (kind == ControlKind::List) {
             if (msg.p1 < 0 || msg.p1 >= static_cast<intptr_t>(rows.size())) return badRow(c, result);
             rows[msg.p1].text2 = text;
-            if (QTreeWidgetItem* item = list() ? list()->topLevelItem(static_cast<int>(msg.p1)) : nullptr)
+            if (QTreeWidgetItem* item = list() ? list()->topLevelItem(static_cast<int>(msg.p1)) : nullptr) {
                 item->setText(1, fromCp1252(text));
+                fitRow(static_cast<int>(msg.p1));
+            }
             return true;
         }
         if (QLineEdit* e = edit()) {
@@ -508,6 +562,12 @@ private:
         return true;
     }
 
+    void fitRow(int row) {
+        if (QTreeWidget* l = list())
+            for (QObject* child : l->children())
+                if (auto* fit = dynamic_cast<ListColumns*>(child)) fit->note(row);
+    }
+
     bool insertRow(Client& c, UMsg& msg, intptr_t& result) {
         const auto* in = reinterpret_cast<const UListItem*>(msg.p2);
         intptr_t at = msg.p1 == -1 ? static_cast<intptr_t>(rows.size()) : msg.p1;
@@ -523,6 +583,7 @@ private:
             l->insertTopLevelItem(static_cast<int>(at), item);
             notifiedRow = selectedRow();
             programChange = false;
+            fitRow(static_cast<int>(at));
         }
         result = static_cast<intptr_t>(at);
         return true;
@@ -882,7 +943,7 @@ std::unique_ptr<ControlPart> makeWidget(const ControlDesc& desc, UId inst, QWidg
         l->viewport()->setAcceptDrops(false);
         if (desc.icons) l->setIconSize(QSize(16, 16));
         const int width = desc.rect.right - desc.rect.left;
-        if (desc.columns > 1) l->setColumnWidth(0, desc.colWidth > 0 ? desc.colWidth : width / 2);
+        new ListColumns(l, desc.columns > 1 ? (desc.colWidth > 0 ? desc.colWidth : width / 2) : 0);
         QObject::connect(l, &QTreeWidget::itemSelectionChanged, l, [inst] {
             if (ControlPart* cp = controlPart(inst)) cp->selectionMoved();
         });
@@ -1161,6 +1222,15 @@ bool listRowCentre(uint32_t list, int row, int* x, int* y) {
     *x = r.center().x();
     *y = r.center().y();
     return true;
+}
+
+bool listTextWhole(uint32_t list, int row, int column) {
+    ControlPart* p = controlPart(list);
+    QTreeWidget* l = p ? p->list() : nullptr;
+    QTreeWidgetItem* item = l ? l->topLevelItem(row) : nullptr;
+    if (!item || column < 0 || column >= l->columnCount()) return false;
+    const int text = QFontMetrics(l->font()).horizontalAdvance(item->text(column));
+    return l->columnWidth(column) >= text;
 }
 
 uint32_t focusedControl(uint32_t window) {

@@ -16,10 +16,12 @@
 #include "platform/toolkit/Menus.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFont>
 #include <QIcon>
 #include <QImage>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QMainWindow>
@@ -350,16 +352,91 @@ public:
 
     void defaultProcessing(Instance& self, UMsg& msg) override {
         // The menu bar's chain has set the menus up: now the menu opens.
+        // Left and Right close it and open its neighbour, every menu having
+        // been set up already, until one is chosen from or left.
         if (!bar_ || msg.type != 1224 || !qtBar_ || headlessRun()) return;
-        MenuPart* menu = menuPart(static_cast<UId>(msg.p2));
-        if (!menu || !menu->qtMenu()) return;
-        for (const Element& e : items) {
-            if (e.submenu != static_cast<UId>(msg.p2) || !e.action) continue;
-            const QPoint at = qtBar_->mapToGlobal(qtBar_->actionGeometry(e.action).bottomLeft());
+        UId open = static_cast<UId>(msg.p2);
+        while (open) {
+            MenuPart* menu = menuPart(open);
+            const Element* title = titleOf(open);
+            if (!menu || !menu->qtMenu() || !title) return;
+            const QPoint at = qtBar_->mapToGlobal(qtBar_->actionGeometry(title->action).bottomLeft());
+            MenuKeys keys;
+            keys.watch(menu->qtMenu());
             menu->qtMenu()->exec(at);
-            return;
+            keys.unwatch();
+            open = keys.move ? neighbourOf(open, keys.move) : 0;
         }
     }
+
+    // The bar's element of a menu, or null.
+    const Element* titleOf(UId menu) const {
+        for (const Element& e : items)
+            if (e.submenu == menu && e.action) return &e;
+        return nullptr;
+    }
+
+    // The menu on the bar next to the given one, to the right (1) or the left
+    // (-1), around from the last to the first; 0 when there is none.
+    UId neighbourOf(UId menu, int direction) const {
+        std::vector<UId> menus;
+        size_t at = 0;
+        for (const Element& e : items) {
+            if (!e.submenu || !e.action || !e.action->isVisible()) continue;
+            if (e.submenu == menu) at = menus.size();
+            menus.push_back(e.submenu);
+        }
+        if (menus.empty()) return 0;
+        const size_t n = menus.size();
+        return menus[(at + n + (direction > 0 ? 1 : n - 1)) % n];
+    }
+
+    // Left and Right on an open menu, as on any menu bar: Right on an item
+    // with a submenu opens that submenu, and Left in a submenu closes it;
+    // otherwise the key closes the open menus and asks for the neighbour.
+    class MenuKeys : public QObject {
+    public:
+        int move = 0;
+        void watch(QMenu* top) {
+            top_ = top;
+            watchAll(top);
+        }
+        void unwatch() {
+            for (QMenu* m : watched_)
+                if (m) m->removeEventFilter(this);
+            watched_.clear();
+        }
+        ~MenuKeys() override { unwatch(); }
+
+        bool eventFilter(QObject* object, QEvent* event) override {
+            auto* menu = qobject_cast<QMenu*>(object);
+            if (!menu || event->type() != QEvent::KeyPress) return false;
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Right) {
+                QAction* active = menu->activeAction();
+                if (active && active->menu() && active->isEnabled()) return false;
+                move = 1;
+            } else if (key == Qt::Key_Left) {
+                if (menu != top_) return false;
+                move = -1;
+            } else {
+                return false;
+            }
+            if (top_) top_->close();
+            return true;
+        }
+
+    private:
+        void watchAll(QMenu* menu) {
+            if (!menu) return;
+            menu->installEventFilter(this);
+            watched_.push_back(menu);
+            for (QAction* a : menu->actions())
+                if (a->menu()) watchAll(a->menu());
+        }
+        QPointer<QMenu> top_;
+        std::vector<QPointer<QMenu>> watched_;
+    };
 
     uint32_t native(const Instance& self) const override { return self.id; }
 
@@ -774,3 +851,23 @@ int32_t UMENUFINDITEM(Client& c, UId menu, int32_t command) {
         if (m->items[i].command == command) return static_cast<int32_t>(i);
     return -1;
 }
+
+namespace toolkit::testing {
+UId menuAfterKey(UId bar, UId menu, int qtKey, int activeItem) {
+    MenuPart* b = menuPart(bar);
+    MenuPart* m = menuPart(menu);
+    if (!b || !b->isBar() || !m || !m->qtMenu()) return 0;
+    QMenu* shown = m->qtMenu();
+    if (activeItem >= 0 && static_cast<size_t>(activeItem) < m->items.size() && m->items[activeItem].action)
+        shown->setActiveAction(m->items[activeItem].action);
+    MenuPart::MenuKeys keys;
+    keys.watch(shown);
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+    QCoreApplication::sendEvent(shown, &press);
+    keys.unwatch();
+    // Highlighting a submenu's element may have opened the submenu.
+    for (QAction* a : shown->actions())
+        if (a->menu()) a->menu()->hide();
+    return keys.move ? b->neighbourOf(menu, keys.move) : menu;
+}
+}  // namespace toolkit::testing

@@ -84,12 +84,21 @@ uint32_t lastCursor(uint32_t inst);
 enum class MouseKind { Press, Release, Double, Move };
 bool injectKey(uint32_t inst, int qtKey, int qtModifiers, const char* text, bool press, bool autoRepeat = false);
 bool injectMouse(uint32_t inst, MouseKind kind, int x, int y, int qtButton, int qtButtons, int qtModifiers);
+// A turn of the mouse wheel over the window's content (Qt angle units, 120 a
+// step).
+bool injectWheel(uint32_t inst, int x, int y, int angleX, int angleY, int qtModifiers);
+// Which menu of the bar is open after the key is pressed on the open menu
+// (with its item at that position highlighted, -1 for none): the neighbour
+// the key moves to, or the same menu when the key stays in it.
+uint32_t menuAfterKey(uint32_t bar, uint32_t menu, int qtKey, int activeItem);
 // A click on the window's close box.
 bool closeBox(uint32_t inst);
 // Where a list's row lies for a click (the middle of the row in the list's
 // viewport, the widget injectMouse sends a list's events to); false when
 // there is no such row.
 bool listRowCentre(uint32_t list, int row, int* x, int* y);
+// Whether a list's column is wide enough for the text of that row's cell.
+bool listTextWhole(uint32_t list, int row, int column);
 // The keyboard focus as the window's own widgets have it: the control whose
 // widget the window would give the keys to, 0 for none.
 uint32_t focusedControl(uint32_t window);

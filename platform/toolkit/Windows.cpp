@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -98,7 +99,17 @@ int32_t FramePart::sizeKind() const {
     return 0;
 }
 
+void FramePart::noteNormalFrame() {
+    if (sizeKind() == 0) normalFrame_ = frameInParent();
+}
+
+QRect FramePart::normalFrameInParent() const {
+    if (sizeKind() == 0 || normalFrame_.isNull()) return frameInParent();
+    return normalFrame_;
+}
+
 void FramePart::takeStateAsNotified() {
+    noteNormalFrame();
     notifiedPos_ = frameInParent().topLeft();
     notifiedSize_ = contentSize();
     notifiedKind_ = sizeKind();
@@ -116,6 +127,7 @@ void FramePart::notifyChanges(Notify how) {
     const bool moved = pos != notifiedPos_;
     const bool sized = size != notifiedSize_ || kind != notifiedKind_;
     const bool activated = active != notifiedActive_;
+    noteNormalFrame();
     notifiedPos_ = pos;
     notifiedSize_ = size;
     notifiedKind_ = kind;
@@ -167,8 +179,12 @@ bool FramePart::performFrameRequest(Client& c, Instance& self, UMsg& msg, intptr
         {
             HoldPlatformReports hold;
             if (outer && msg.p2 == 3) {
-                outer->resize(std::max<int>(0, UPointX(msg.p1)), std::max<int>(0, UPointY(msg.p1)));
+                // The size counts from the frame's left and top to its last
+                // pixel, one less than its width and height, as the program
+                // gives it: a frame read back and sized again keeps its size.
+                outer->resize(std::max<int>(0, UPointX(msg.p1) + 1), std::max<int>(0, UPointY(msg.p1) + 1));
             } else if (outer) {
+                noteNormalFrame();
                 Qt::WindowStates s = outer->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
                 if (msg.p1 == 1) s |= Qt::WindowMinimized;
                 if (msg.p1 == 2) s |= Qt::WindowMaximized;
@@ -512,6 +528,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override { queueMouse(inst_, e, QEvent::MouseButtonPress); }
     void mouseReleaseEvent(QMouseEvent* e) override { queueMouse(inst_, e, QEvent::MouseButtonRelease); }
     void mouseMoveEvent(QMouseEvent* e) override { queueMouse(inst_, e, QEvent::MouseMove); }
+    void wheelEvent(QWheelEvent* e) override;
     bool focusNextPrevChild(bool) override { return false; }  // Tab is a key like any other
 
 private:
@@ -741,6 +758,27 @@ public:
         updatingBars = false;
     }
 
+    // The wheel scrolls a canvas as its scroll bars do, by lines: three for
+    // each step of the wheel (120 of its units; smaller turns add up),
+    // vertically, or horizontally for a sideways wheel or with Shift. It
+    // answers whether the window has a canvas to scroll.
+    bool wheel(QPoint angle, bool shift) {
+        if (!hasCanvas) return false;
+        if (shift && angle.x() == 0) angle = QPoint(angle.y(), 0);
+        wheelRest += angle;
+        for (bool horizontal : {true, false}) {
+            int& rest = horizontal ? wheelRest.rx() : wheelRest.ry();
+            const int steps = rest / kWheelStep;
+            rest -= steps * kWheelStep;
+            // Turning the wheel away from the user shows what lies above.
+            const int32_t code = steps > 0 ? 1 : 2;
+            for (int n = 0; n < std::abs(steps) * kLinesPerWheelStep; ++n) scroll(horizontal, code, 0);
+        }
+        return true;
+    }
+    static constexpr int kWheelStep = 120, kLinesPerWheelStep = 3;
+    QPoint wheelRest;
+
     // A user scroll: the origin follows the bar and everything is redrawn.
     void barMoved(bool horizontal, int value) {
         if (updatingBars) return;
@@ -880,6 +918,15 @@ void ContentWidget::paintEvent(QPaintEvent* e) {
 void ContentWidget::resizeEvent(QResizeEvent*) {
     if (WindowPart* w = windowPart(inst_)) w->ensureImage();
     onPlatformGeometry(inst_);
+}
+
+void ContentWidget::wheelEvent(QWheelEvent* e) {
+    WindowPart* w = windowPart(inst_);
+    if (w && w->wheel(e->angleDelta(), (e->modifiers() & Qt::ShiftModifier) != 0)) {
+        e->accept();
+    } else {
+        e->ignore();
+    }
 }
 
 void onPlatformGeometry(UId inst) {
@@ -1227,6 +1274,16 @@ bool injectMouse(UId inst, MouseKind kind, int x, int y, int qtButton, int qtBut
     const QPointF local(x, y);
     QMouseEvent e(type, local, target->mapToGlobal(local), Qt::MouseButton(qtButton), Qt::MouseButtons(qtButtons),
                   Qt::KeyboardModifiers(qtModifiers));
+    QCoreApplication::sendEvent(target, &e);
+    return true;
+}
+
+bool injectWheel(UId inst, int x, int y, int angleX, int angleY, int qtModifiers) {
+    QWidget* target = inputOf(inst, true);
+    if (!target) return false;
+    const QPointF local(x, y);
+    QWheelEvent e(local, target->mapToGlobal(local), QPoint(), QPoint(angleX, angleY), Qt::NoButton,
+                  Qt::KeyboardModifiers(qtModifiers), Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(target, &e);
     return true;
 }

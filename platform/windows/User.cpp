@@ -3,6 +3,7 @@
 #include "platform/windows/User.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -84,6 +85,21 @@ LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value) {
 
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return proc ? proc(hwnd, msg, wParam, lParam) : 0;
+}
+
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
+    toolkit::FramePart* frame = toolkit::framePart(toolkit::findInstance(hwnd));
+    if (!frame || !placement) return FALSE;
+    auto clamp16 = [](int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); };
+    const QRect normal = frame->normalFrameInParent();
+    const int32_t kind = frame->sizeKind();
+    *placement = WINDOWPLACEMENT{};
+    placement->length = sizeof(WINDOWPLACEMENT);
+    placement->showCmd = kind == 1 ? SW_SHOWMINIMIZED : kind == 2 ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    placement->rcNormalPosition = RECT{clamp16(normal.left()), clamp16(normal.top()),
+                                       clamp16(normal.left() + normal.width()),
+                                       clamp16(normal.top() + normal.height())};
+    return TRUE;
 }
 
 namespace toolkit::testing {

@@ -29,6 +29,11 @@ LONG_PTR GetWindowLong(HWND hwnd, int index);
 LONG_PTR SetWindowLong(HWND hwnd, int index, LONG_PTR value);
 LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+// The window's frame when restored, in its parent's coordinates, even while
+// it is minimised or maximised, and how it is shown now. FALSE for a stale
+// window or a null record.
+BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
+
 namespace windows::testing {
 // How many windows have a procedure of their own installed.
 std::size_t windowProcedureCount();

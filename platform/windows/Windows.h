@@ -45,6 +45,27 @@ constexpr uint16_t GMEM_INVALID_HANDLE = 0x8000;
 // Window longs.
 constexpr int GWL_WNDPROC = -4;
 
+// A rectangle and a point as Windows 3.1 keeps them.
+struct RECT {
+    int16_t left, top, right, bottom;
+};
+struct POINT {
+    int16_t x, y;
+};
+
+// Where a window lies when restored, and how it is shown now.
+struct WINDOWPLACEMENT {
+    UINT length;
+    UINT flags;
+    UINT showCmd;  // 1 normal, 2 minimised, 3 maximised
+    POINT ptMinPosition;
+    POINT ptMaxPosition;
+    RECT rcNormalPosition;
+};
+constexpr UINT SW_SHOWNORMAL = 1;
+constexpr UINT SW_SHOWMINIMIZED = 2;
+constexpr UINT SW_SHOWMAXIMIZED = 3;
+
 // Window messages.
 constexpr UINT WM_WININICHANGE = 0x001A;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "editor/EditingObject.h"
@@ -161,15 +162,12 @@ TEST_F(SymbolText, TheTextIsPlacedInItsArea) {
     EXPECT_EQ(placed.top, 5);
     EXPECT_EQ(placed.bottom, 11);
 
-    // More lines than the area holds: those that fit, centred.
+    // More lines than the area holds: every line counts, and the text takes
+    // the area's height.
     const int16_t small = AddObject(4, QDRect{0, 0, 50, 60});
     Obj(small)->text = MakeText("one two three four five six seven eight nine ten", QDRect{});
     m->RecalculateText(Obj(small));
-    placed = DestRectOf(small);
-    EXPECT_GE(placed.top, 5);
-    EXPECT_LE(placed.bottom, 45);
-    EXPECT_EQ((placed.bottom - placed.top) % lineHeight, 0);
-    EXPECT_EQ((placed.bottom - placed.top) / lineHeight, 40 / lineHeight);
+    EXPECT_TRUE(imgEqualRect(DestRectOf(small), Area(small)));
 
     // Two lines in a box of room for more: two lines high, never above the
     // area's top.
@@ -331,6 +329,46 @@ TEST_F(SymbolText, WithoutColourTextOnADarkSolidFillIsWhite) {
     Obj(box)->shape = 4;
     LookupSymManager(Obj(box))->DrawText(Obj(box));
     EXPECT_EQ(layout->last.colourOverride, 0);
+}
+
+// A text laid out where its lines were shorter, wrapped over two lines in an
+// area that holds one and a half of ours: both lines are measured, so the
+// text keeps the whole area, and both are drawn.
+TEST_F(SymbolText, EveryWrappedLineIsMeasuredAndDrawn) {
+    OpenBitmap(200, 100);
+    if (TextPending()) GTEST_SKIP() << "the toolkit's text is not built yet";
+    PaintSurface(kVLTWhite);
+    SymbolManager* m = LookupSymManager(int16_t{4});
+    const int16_t probe = AddObject(4, QDRect{0, 0, 200, 100});
+    Obj(probe)->text = MakeText("Hi", QDRect{});
+    m->RecalculateText(Obj(probe));
+    const int16_t h = int16_t(DestRectOf(probe).bottom - DestRectOf(probe).top);
+    ASSERT_GT(h, 0);
+
+    const char* words = "\xC9tape 1 \x96 Gr\xF6\xDF" "e 0 \x80";  // wraps after the dash
+    imgTextFont(3);
+    imgTextSize(12);
+    const int16_t firstLine = imgGetTextWidth(words, 0, int16_t(std::strlen("\xC9tape 1 \x96")));
+    const int16_t whole = imgGetTextWidth(words, 0, int16_t(std::strlen(words)));
+    ASSERT_LT(firstLine, whole);
+    const int16_t areaTop = 10, areaHeight = int16_t(h + h / 2);
+    const QDRect bounds{int16_t(areaTop - 5), 20, int16_t(areaTop + areaHeight + 5), int16_t(20 + 10 + firstLine + 2)};
+    const int16_t box = AddObject(4, bounds);
+    Obj(box)->text = MakeText(words, QDRect{});
+    Obj(box)->textBackground = 1;  // transparent
+    m->RecalculateText(Obj(box));
+    EXPECT_TRUE(imgEqualRect(DestRectOf(box), Area(box)));
+
+    m->DrawText(Obj(box));
+    const PixelImage picture = Capture();
+    auto inkBetween = [&](int top, int bottom) {
+        int ink = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = bounds.left; x < bounds.right; ++x) ink += picture.at(x, y) != PixelOf(kVLTWhite);
+        return ink;
+    };
+    EXPECT_GT(inkBetween(areaTop, areaTop + h), 0);
+    EXPECT_GT(inkBetween(areaTop + h, areaTop + 2 * h), 0) << "the second line is not drawn";
 }
 
 TEST(PlainTextLayoutLines, BreakAtLineEndsAndWrapAtBlanks) {

@@ -42,7 +42,7 @@ TEST_F(Windows, AWindowIsKeptInsideTheApplicationsArea) {
     } cases[] = {
         {"inside", {30, 40, 230, 190}, 30, 40},
         {"past the right and bottom", {int16_t(w - 50), int16_t(h - 20), int16_t(w + 150), int16_t(h + 130)},
-         int16_t(w - 199), int16_t(h - 149)},
+         int16_t(w - 200), int16_t(h - 150)},
         {"before the left and top", {-80, -60, 120, 90}, 0, 0},
         {"larger than the area", {-50, -40, int16_t(w + 200), int16_t(h + 300)}, 0, 0},
     };
@@ -51,9 +51,10 @@ TEST_F(Windows, AWindowIsKeptInsideTheApplicationsArea) {
         const URect frame = Frame(window);
         EXPECT_EQ(frame.left, t.left) << t.what;
         EXPECT_EQ(frame.top, t.top) << t.what;
-        // Sized to the frame less one pixel each way.
-        EXPECT_EQ(frame.right - frame.left, t.frame.right - t.frame.left - 1) << t.what;
-        EXPECT_EQ(frame.bottom - frame.top, t.frame.bottom - t.frame.top - 1) << t.what;
+        // Sized to the frame: the size asked for is the frame's less one
+        // pixel each way, which the toolkit counts to the last pixel.
+        EXPECT_EQ(frame.right - frame.left, t.frame.right - t.frame.left) << t.what;
+        EXPECT_EQ(frame.bottom - frame.top, t.frame.bottom - t.frame.top) << t.what;
         EXPECT_TRUE(UWNDISVISIBLE(gClient, window->GetInst())) << t.what;
         EXPECT_EQ(UWNDGETACTIVE(gClient), window->GetInst()) << t.what;
         window->CloseAndFree();

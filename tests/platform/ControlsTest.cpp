@@ -424,6 +424,34 @@ TEST_F(Controls, ControlsAreMadeFromLayoutsAndListsAndVoidsFromRecords) {
     ULISTINIT(c, 90, 0);
 }
 
+// A list shows every text whole, however narrow the list or its first
+// column: a column grows to its widest text.
+TEST_F(Controls, AListShowsEachTextWhole) {
+    const struct {
+        const char* what;
+        UListCreate list;
+    } lists[] = {
+        {"one column", UListCreate{0x2021, URect{10, 10, 130, 90}, 1, 0, 15, false}},
+        {"two columns", UListCreate{0x2021, URect{10, 100, 210, 190}, 2, 60, 15, false}},
+    };
+    const char* longName = "Bitstream Vera Sans Mono Condensed Oblique";
+    for (const auto& t : lists) {
+        UInstRec rec{ucomptype::List, 0, &t.list, 0};
+        const UId list = UINSTCREATE(c, dialog, &rec, nullptr, 0);
+        ASSERT_NE(list, 0u) << t.what;
+        UListItem shortRow{0, "Arial", "Arial"};
+        UListItem longRow{0, longName, "Courier"};
+        UMSGSEND(c, list, umsg::InsertRow, -1, reinterpret_cast<intptr_t>(&shortRow));
+        UMSGSEND(c, list, umsg::InsertRow, 0, reinterpret_cast<intptr_t>(&longRow));
+        EXPECT_TRUE(toolkit::testing::listTextWhole(list, 0, 0)) << t.what;
+        EXPECT_TRUE(toolkit::testing::listTextWhole(list, 1, 0)) << t.what;
+        if (t.list.columns > 1) {
+            UMSGSEND(c, list, umsg::SetText, 1, reinterpret_cast<intptr_t>(longName));
+            EXPECT_TRUE(toolkit::testing::listTextWhole(list, 1, 1)) << t.what;
+        }
+    }
+}
+
 TEST_F(Controls, EnableShowAndMoveChangeTheWidgetsAndAUserSlideIsTold) {
     QWidget* top = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -219,6 +219,29 @@ TEST_F(Menus, ChoosingAnItemTellsTheApplicationAndClickingATitleIsHeldBack) {
     EXPECT_EQ(static_cast<UId>(seen[0].p2), editMenu);
 }
 
+// Left and Right on an open menu open its neighbour on the bar, around from
+// the last to the first; Right on a submenu's element opens the submenu, and
+// the other keys stay in the menu.
+TEST_F(Menus, LeftAndRightMoveToTheNeighbouringMenu) {
+    const struct {
+        const char* what;
+        UId open;
+        int key;
+        int active;  // the highlighted item, -1 none
+        UId then;
+    } cases[] = {
+        {"File, Right", fileMenu, Qt::Key_Right, -1, editMenu},
+        {"Edit, Right: around to the first", editMenu, Qt::Key_Right, 0, fileMenu},
+        {"File, Left: around to the last", fileMenu, Qt::Key_Left, 0, editMenu},
+        {"Edit, Left", editMenu, Qt::Key_Left, -1, fileMenu},
+        {"File, Right on Make Backup", fileMenu, Qt::Key_Right, 2, editMenu},
+        {"File, Right on the Font submenu opens it", fileMenu, Qt::Key_Right, 3, fileMenu},
+        {"File, Down", fileMenu, Qt::Key_Down, 0, fileMenu},
+    };
+    for (const auto& t : cases)
+        EXPECT_EQ(toolkit::testing::menuAfterKey(bar, t.open, t.key, t.active), t.then) << t.what;
+}
+
 TEST_F(Menus, ShortcutsSetTheMenusUpBeforeTheirItemActs) {
     Drain();
     seen.clear();

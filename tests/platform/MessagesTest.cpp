@@ -104,7 +104,7 @@ TEST_F(Messages, ProgramMovesAndSizesAreNotifiedOnceWithTheNewState) {
     Drain();
     seen.clear();
     UMSGSEND(c, w, umsg::Move, UPackPoint(40, 50), 0);
-    UMSGSEND(c, w, umsg::Size, UPackPoint(300, 200), 3);
+    UMSGSEND(c, w, umsg::Size, UPackPoint(299, 199), 3);  // counted to the frame's last pixel
     Drain();  // the platform's own reports of the same changes add nothing
     std::erase_if(seen, [](const Seen& s) { return s.type == umsg::Draw; });  // the new area is drawn
     auto types = TypesFor(w);

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMdiSubWindow>
 #include <Qt>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/TestSeams.h"
+#include "platform/windows/User.h"
 #include "tests/platform/InstanceFixture.h"
 
 namespace {
@@ -442,7 +446,7 @@ TEST_F(Windows, ResizingKeepsThePixelsAndDrawsOnlyTheNewArea) {
         if (msg->type == umsg::Draw) records.push_back(*reinterpret_cast<const UDrawRec*>(msg->p2));
         return 1;
     };
-    UMSGSEND(c, w, umsg::Size, UPackPoint(260, 150), 3);
+    UMSGSEND(c, w, umsg::Size, UPackPoint(259, 149), 3);  // a frame of 260 x 150
     Drain();
     int newWidth = 0;
     toolkit::testing::imageSize(w, &newWidth, &height);
@@ -451,6 +455,119 @@ TEST_F(Windows, ResizingKeepsThePixelsAndDrawsOnlyTheNewArea) {
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].rect.left, width);
     EXPECT_EQ(records[0].rect.right, newWidth);
+}
+
+// The wheel scrolls a canvas by its line increment, three lines a step of the
+// wheel, as its scroll bars would; Shift or a sideways wheel scrolls across.
+TEST_F(Windows, TheWheelScrollsACanvasByLines) {
+    UCanvasRec canvas{};
+    canvas.flags = ucanvas::On | ucanvas::HScrollBar | ucanvas::VScrollBar;
+    canvas.hScale = canvas.vScale = 0x10000;
+    canvas.extentX = canvas.extentY = 3000;
+    canvas.incX = 7;
+    canvas.incY = 10;
+    const UId w = ReadyWindow({0, 0, 240, 180}, &canvas);
+    auto origin = [&] {
+        UCanvasRec now{};
+        UINSTGETATTR(c, w, uattr::Canvas, &now, sizeof now);
+        return std::pair<int32_t, int32_t>(now.originX, now.originY);
+    };
+    const struct {
+        const char* what;
+        int angleX, angleY, modifiers;
+        int32_t x, y;  // the origin after the turn
+    } turns[] = {
+        {"a step towards the user", 0, -120, 0, 0, 30},
+        {"two steps more", 0, -240, 0, 0, 90},
+        {"half a step: nothing yet", 0, -60, 0, 0, 90},
+        {"the other half", 0, -60, 0, 0, 120},
+        {"a step away", 0, 120, 0, 0, 90},
+        {"with Shift, across", 0, -120, Qt::ShiftModifier, 21, 90},
+        {"a sideways wheel", -120, 0, 0, 42, 90},
+        {"back past the start stops at it", 0, 1200, 0, 42, 0},
+    };
+    for (const auto& t : turns) {
+        ASSERT_TRUE(toolkit::testing::injectWheel(w, 50, 50, t.angleX, t.angleY, t.modifiers));
+        EXPECT_EQ(origin(), std::make_pair(t.x, t.y)) << t.what;
+    }
+    // The scroll is the toolkit's own: the program hears of it only as a draw.
+    Drain();
+    EXPECT_TRUE(InputOf(w).empty());
+
+    // A window without a canvas has nothing to scroll.
+    const UId plain = ReadyWindow({250, 0, 400, 150});
+    EXPECT_TRUE(toolkit::testing::injectWheel(plain, 20, 20, 0, -120, 0));
+    Drain();
+    EXPECT_TRUE(InputOf(plain).empty());
+}
+
+// Stack Windows cascades the document windows as Windows does: one size for
+// all, large enough to work in, each a title bar's height right of and below
+// the one under it, the window on top last.
+TEST_F(Windows, StackingCascadesTheWindowsATitleBarApart) {
+    std::vector<UId> windows;
+    for (int16_t i = 0; i < 3; ++i) windows.push_back(ReadyWindow({int16_t(10 * i), 5, int16_t(10 * i + 90), 60}));
+    URect area{};
+    ASSERT_TRUE(UWNDGETCONTENT(c, app, &area, ucoord::Content));
+    UMSGSEND(c, app, umsg::Arrange, 2, 0);
+    Drain();
+    std::vector<URect> frames;
+    for (UId w : windows) {
+        URect f{};
+        ASSERT_TRUE(UWNDGETFRAME(c, w, &f, ucoord::Parent));
+        frames.push_back(f);
+    }
+    URect aroundContent{};
+    ASSERT_TRUE(UWNDGETFRAME(c, windows[0], &aroundContent, ucoord::Content));
+    const int titleBar = -aroundContent.top;
+    ASSERT_GT(titleBar, 5);
+    EXPECT_EQ(frames[0].left, 0);
+    EXPECT_EQ(frames[0].top, 0);
+    for (size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i].left - frames[i - 1].left, titleBar) << i;
+        EXPECT_EQ(frames[i].top - frames[i - 1].top, titleBar) << i;
+        EXPECT_EQ(frames[i].right - frames[i].left, frames[0].right - frames[0].left) << i;
+        EXPECT_EQ(frames[i].bottom - frames[i].top, frames[0].bottom - frames[0].top) << i;
+    }
+    EXPECT_GE(3 * (frames[0].right - frames[0].left), 2 * (area.right - area.left));
+    EXPECT_GE(3 * (frames[0].bottom - frames[0].top), 2 * (area.bottom - area.top));
+    EXPECT_LE(frames.back().right, area.right);
+    EXPECT_LE(frames.back().bottom, area.bottom);
+}
+
+// A window's placement holds where it goes back to when restored, however it
+// was maximised or minimised, and how it is shown now.
+TEST_F(Windows, ThePlacementKeepsTheRestoredFrameWhileMaximisedOrMinimised) {
+    const UId w = ReadyWindow({30, 20, 230, 170});
+    URect frame{};
+    ASSERT_TRUE(UWNDGETFRAME(c, w, &frame, ucoord::Parent));
+    auto placed = [&](UINT showCmd) {
+        WINDOWPLACEMENT p{};
+        EXPECT_TRUE(GetWindowPlacement(w, &p));
+        EXPECT_EQ(p.showCmd, showCmd);
+        const RECT& r = p.rcNormalPosition;
+        return r.left == frame.left && r.top == frame.top && r.right == frame.right && r.bottom == frame.bottom;
+    };
+    EXPECT_TRUE(placed(SW_SHOWNORMAL));
+    UMSGSEND(c, w, umsg::Size, 2, 0);
+    EXPECT_TRUE(placed(SW_SHOWMAXIMIZED)) << "maximised by the program";
+    UMSGSEND(c, w, umsg::Size, 0, 0);
+    EXPECT_TRUE(placed(SW_SHOWNORMAL));
+    QMdiSubWindow* sub = nullptr;
+    for (QWidget* widget : QApplication::allWidgets())
+        if (auto* s = qobject_cast<QMdiSubWindow*>(widget); s && s->isVisible()) sub = s;
+    ASSERT_NE(sub, nullptr);
+    sub->showMaximized();  // as its title bar's button does
+    Drain();
+    EXPECT_TRUE(placed(SW_SHOWMAXIMIZED)) << "maximised by the user";
+    sub->showNormal();
+    Drain();
+    UMSGSEND(c, w, umsg::Size, 1, 0);
+    EXPECT_TRUE(placed(SW_SHOWMINIMIZED));
+
+    WINDOWPLACEMENT none{};
+    EXPECT_FALSE(GetWindowPlacement(0, &none));
+    EXPECT_FALSE(GetWindowPlacement(w, nullptr));
 }
 
 }  // namespace

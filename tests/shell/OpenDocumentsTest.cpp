@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "document/TDwgArray.h"
 #include "document/TObjArray.h"
 #include "framework/FileLocation.h"
+#include "framework/File.h"
 #include "framework/FileStream.h"
 #include "framework/List.h"
 #include "platform/toolkit/Windows.h"
@@ -27,6 +29,7 @@
 #include "tests/shell/OMAppFixture.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/RichChart.h"
+#include "tests/editor/ChartRecords.h"
 
 namespace {
 
@@ -95,6 +98,20 @@ protected:
         seams.script(scriptLine + "\n");
         app->DoMenuCommand(301);
         Turns();
+    }
+
+    // Writes the root as a document to the file; answers the file's bytes.
+    static std::string SaveTo(TDocRoot* root, const fs::path& path) {
+        WriteBytes(path, {});
+        auto* f = new VFile(new VFileSpec(0, path.string().c_str()));
+        f->FreeSpecOnDestroy(true);
+        VFileStream* stream = NewFileStream(f, kStreamWrite);
+        EXPECT_TRUE(root->WriteDocument(stream));
+        stream->Close();
+        stream->KillStream();
+        stream->Free();
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
     OMDocument* Document(int16_t i) { return dynamic_cast<OMDocument*>(app->fDocuments->At(i)); }
@@ -272,6 +289,38 @@ TEST_F(OpenDocumentsTest, InvalidatingOneSymbolRepaintsOnlyItsArea) {
         }
     EXPECT_GT(changedInside, 100);
     EXPECT_EQ(changedOutside, 0) << "the second symbol, not invalidated, was repainted";
+}
+
+// A document built by our own code and shown in its window, a symbol text
+// wrapped over two lines in it: saved, opened and saved again with no edit,
+// it writes the bytes it was read from, its window's place and its text's
+// rectangle included.
+TEST_F(OpenDocumentsTest, ADocumentOpenedAndSavedUnchangedWritesTheSameBytes) {
+    auto* made = new OMDocument;
+    made->IOMDocument(nullptr);
+    made->DoInitialState();
+    TDocRoot* root = made->GetDocRoot();
+    chart::ObjectSpec box;
+    box.bounds = QDRect{40, 40, 80, 120};                       // a text area 30 high
+    box.text = "\xC9tape 1 \x96 Gr\xF6\xDF" "e 0 \x80";  // in Windows characters
+    const int16_t symbol = chart::AddObject(root, box);
+    {
+        VVarText vt(chart::Obj(root, symbol)->text);
+        vt.GetMTERec(1)->destRect = QDRect{45, 45, 75, 115};  // two lines as laid out elsewhere
+    }
+    chart::Dwg(root)->windowRect = QDRect{20, 30, 260, 330};
+    made->DoMakeViews(false);
+    Turns();
+    const std::string saved = SaveTo(root, home.folder() / "Made.VLT");
+    made->SetChangeCount(0);
+    made->CloseAndFree();
+
+    OpenThroughTheMenu("file open " + (home.folder() / "Made.VLT").string());
+    ASSERT_EQ(app->fDocuments->Size(), 1);
+    const std::string again = SaveTo(Document(1)->GetDocRoot(), home.folder() / "Again.VLT");
+    ASSERT_EQ(again.size(), saved.size());
+    for (size_t i = 0; i < saved.size(); ++i)
+        EXPECT_EQ(uint8_t(again[i]), uint8_t(saved[i])) << "byte " << i;
 }
 
 }  // namespace

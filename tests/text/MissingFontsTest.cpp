@@ -258,6 +258,30 @@ TEST_F(MissingFonts, ChoosingALineShowsItsSubstituteAndChoosingAFontChangesOnlyT
     if (app.right - app.left >= dialog.right - dialog.left) EXPECT_NEAR(dialogMiddle, appMiddle, 12);
 }
 
+// Long font names are shown whole in both lists of the window, never cut to
+// the width of a column.
+TEST_F(MissingFonts, BothListsShowLongNamesWhole) {
+    const UId window = CreateMissingFontDlg();
+    ASSERT_NE(window, 0u);
+    UId installed = 0;
+    for (UId child = UINSTGETREL(gClient, window, urel::FirstChild); child;
+         child = UINSTGETREL(gClient, child, urel::NextSibling)) {
+        int32_t id = 0;
+        UINSTGETATTR(gClient, child, uattr::ItemId, &id, sizeof id);
+        if (id == kInstalledFontsList) installed = child;
+    }
+    ASSERT_NE(installed, 0u);
+    for (const char* font : {"Liberation Sans", "Liberation Sans Narrow", "DejaVu Serif Condensed"}) {
+        UListItem row{0, font, nullptr};
+        UMSGSEND(gClient, installed, umsg::InsertRow, -1, reinterpret_cast<intptr_t>(&row));
+    }
+    UListItem missing{0, "Helvetica Neue Condensed Black", "Liberation Sans Narrow"};
+    UMSGSEND(gClient, gMissingFontList, umsg::InsertRow, -1, reinterpret_cast<intptr_t>(&missing));
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(toolkit::testing::listTextWhole(installed, row, 0)) << row;
+    EXPECT_TRUE(toolkit::testing::listTextWhole(gMissingFontList, 0, 0));
+    EXPECT_TRUE(toolkit::testing::listTextWhole(gMissingFontList, 0, 1));
+}
+
 TEST_F(MissingFonts, TheExclamationSignIsDrawnInItsItem) {
     const UId window = CreateMissingFontDlg();
     ASSERT_NE(window, 0u);

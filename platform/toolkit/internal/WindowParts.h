@@ -42,6 +42,9 @@ public:
     QSize contentSize() const;
     // 0 restored, 1 iconized, 2 zoomed.
     int32_t sizeKind() const;
+    // The frame in parent coordinates the window has when restored: its
+    // frame now while restored, else the last one it had restored.
+    QRect normalFrameInParent() const;
 
     // Takes the current state as already told (a new window says nothing).
     void takeStateAsNotified();
@@ -61,6 +64,8 @@ protected:
     QPoint notifiedPos_;
     QSize notifiedSize_;
     int32_t notifiedKind_ = 0;
+    QRect normalFrame_;  // the last restored frame, parent coordinates
+    void noteNormalFrame();
 };
 
 // While the stand-in performs a request, the platform's own reports of the
