@@ -10,6 +10,7 @@
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Instances.h"
 #include "platform/toolkit/Messages.h"
+#include "tests/framework/AppFixture.h"
 #include "tests/framework/ProgramResources.h"
 #include "tests/support/SeamFiles.h"
 
@@ -17,7 +18,26 @@ namespace {
 
 using Lines = std::vector<std::vector<std::string>>;
 
-class NoPrinterAlertTest : public ProgramResources {};
+// The alert runs under a live application: once one has ended, modal runs
+// have no loop to run in.
+class NoPrinterAlertTest : public AppTest {
+protected:
+    void SetUp() override {
+        AppTest::SetUp();
+        resources_.SetUp();
+    }
+    void TearDown() override {
+        resources_.TearDown();
+        AppTest::TearDown();
+    }
+
+private:
+    struct Resources : ProgramResources {
+        void TestBody() override {}
+        using ProgramResources::SetUp;
+        using ProgramResources::TearDown;
+    } resources_;
+};
 
 TEST_F(NoPrinterAlertTest, TheNoPrinterDialogSaysSoAndItsOneButtonEndsIt) {
     SeamFiles seams;
