@@ -10,6 +10,7 @@
 #include <Qt>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
