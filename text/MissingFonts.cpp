@@ -16,6 +16,7 @@
 #include "platform/toolkit/Layouts.h"
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/Resources.h"
+#include "shell/DialogConventions.h"
 #include "shell/WindowPlacement.h"
 #include "text/FontINIFile.h"
 #include "text/FontManager.h"
@@ -214,41 +215,6 @@ void RetrieveNewFontFromList(Step& step, int32_t number) {
     }
 }
 
-// ---- drawing the exclamation sign ----
-
-void DrawExclamation(UId graf) {
-    Client c;
-    UGrafFill fill{};
-    fill.style = ugrafstyle::Solid;
-    fill.mode = ugrafmode::Copy;
-    fill.colour = UGrafColor{255, 221, 0, 0};
-    UGRAFSETATTRS(c, graf, 0, ugrafattr::Fill, 0x1 | 0x4 | 0x8, &fill);
-    UGrafPen pen{};
-    pen.style = ugrafstyle::Solid;
-    pen.mode = ugrafmode::Copy;
-    pen.colour = UGrafColor{0, 0, 0, 0};
-    pen.width = 1;
-    UGRAFSETATTRS(c, graf, 0, ugrafattr::Pen, 0x1 | 0x4 | 0x8 | 0x20, &pen);
-    // The inside's left side lies a pixel to the right of the outline's, so
-    // that no fill shows outside the outline where the two are stepped
-    // differently.
-    const UPoint inside[] = {{16, 1}, {31, 29}, {31, 30}, {1, 30}, {1, 29}};
-    const UPoint outline[] = {{15, 1}, {16, 1}, {31, 29}, {31, 30}, {0, 30}, {0, 29}};
-    if (UId triangle = UGRAFCREATEPOLY(c, inside, 5, 1, 1)) {
-        UGRAFDRAWPOLY(c, graf, triangle, uverb::Fill);
-        UGRAFRELEASE(c, triangle);
-    }
-    if (UId triangle = UGRAFCREATEPOLY(c, outline, 6, 1, 1)) {
-        UGRAFDRAWPOLY(c, graf, triangle, uverb::Frame);
-        UGRAFRELEASE(c, triangle);
-    }
-    fill.colour = UGrafColor{0, 0, 0, 0};
-    UGRAFSETATTRS(c, graf, 0, ugrafattr::Fill, 0x1 | 0x4 | 0x8, &fill);
-    const URect bar{14, 9, 18, 21}, dot{14, 24, 18, 28};
-    UGRAFDRAWRECT(c, graf, &bar, uverb::Fill);
-    UGRAFDRAWRECT(c, graf, &dot, uverb::Fill);
-}
-
 }  // namespace
 
 // ---- the window ----
@@ -329,7 +295,7 @@ int32_t MISSINGFONTLISTFILTER(UMsg* msg, intptr_t) {
 }
 
 int32_t DRAWEXCLAMATIONICON(UMsg* msg, intptr_t) {
-    if (msg && msg->type == umsg::Draw && msg->p1) DrawExclamation(static_cast<UId>(msg->p1));
+    if (msg && msg->type == umsg::Draw && msg->p1) DrawProgramBitmap(static_cast<UId>(msg->p1), kExclamationBitmap, 0, 0);
     return 1;
 }
 

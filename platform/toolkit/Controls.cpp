@@ -617,11 +617,11 @@ private:
             return true;
         case ControlKind::Edit:
             if (QLineEdit* e = edit()) {
+                // An end of 20 or 255 stands for the end of the text, however
+                // long; a start is a position.
                 const intptr_t length = e->text().size();
-                auto position = [&](intptr_t p) {
-                    return p == 20 || p == 255 ? length : std::clamp<intptr_t>(p, 0, length);
-                };
-                const intptr_t start = position(msg.p1), end = position(msg.p2);
+                const intptr_t start = std::clamp<intptr_t>(msg.p1, 0, length);
+                const intptr_t end = msg.p2 == 20 || msg.p2 == 255 ? length : std::clamp<intptr_t>(msg.p2, 0, length);
                 e->setSelection(static_cast<int>(std::min(start, end)), static_cast<int>(std::abs(end - start)));
             }
             return true;
@@ -930,7 +930,13 @@ std::unique_ptr<ControlPart> makeWidget(const ControlDesc& desc, UId inst, QWidg
         w = label;
         break;
     }
-    case ControlKind::Edit: w = new Held<QLineEdit>(inst, host); break;
+    case ControlKind::Edit: {
+        // The layout's text is the field's text to start with.
+        auto* e = new Held<QLineEdit>(inst, host);
+        e->setText(fromCp1252(desc.caption));
+        w = e;
+        break;
+    }
     case ControlKind::List: {
         auto* l = new Held<QTreeWidget>(inst, host);
         l->setColumnCount(desc.columns);

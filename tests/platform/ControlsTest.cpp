@@ -617,3 +617,39 @@ TEST_F(ControlRuns, ANestedRunOfTheSameWindowIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// An edit field starts with its layout's text; a selection's end of 20 or
+// 255 reaches the end of the text however long, while its start is always
+// a position.
+TEST_F(Controls, AnEditFieldStartsWithItsTextAndSelectsToTheEndBy20Or255) {
+    toolkit::testing::setResourceSource(
+        "layouts/30301.json",
+        R"({"id": 30301, "kind": "dialog", "title": "Field", "rect": [40, 40, 340, 140], "children": [
+             {"id": 10, "kind": "edit", "text": "Untitled", "rect": [10, 10, 290, 34]}]})");
+    const UId window = UINSTLOAD(c, app, URESCREATEPACK(c, file, urestype::Layout, 30301), nullptr, 0);
+    ASSERT_NE(window, 0u) << c.code;
+    made.push_back(window);
+    const UId field = UINSTGETREL(c, window, urel::FirstChild);
+    char text[64] = "";
+    UMSGSEND(c, field, umsg::GetText, 63, reinterpret_cast<intptr_t>(text));
+    EXPECT_STREQ(text, "Untitled");
+    const std::string longer(30, 'x');
+    UMSGSEND(c, field, umsg::SetText, 0, reinterpret_cast<intptr_t>(longer.c_str()));
+    const struct {
+        intptr_t start, end, state;
+    } kCases[] = {
+        {0, 20, 0 + (30 << 16)},
+        {0, 255, 0 + (30 << 16)},
+        {20, 255, 20 + (30 << 16)},
+        {3, 7, 3 + (7 << 16)},
+        {25, 40, 25 + (30 << 16)},
+    };
+    for (const auto& k : kCases) {
+        UMSGSEND(c, field, umsg::Click, k.start, k.end);
+        EXPECT_EQ(UMSGSEND(c, field, umsg::GetState, 0, 0), k.state) << k.start << ".." << k.end;
+    }
+}
+
+}  // namespace
