@@ -390,6 +390,45 @@ TEST_F(TextWorldTest, AWorldHoldsAtMostItsLimitOfCharacters) {
     EXPECT_EQ(Send(w, twmsg::ReplaceSel, Range(0, 1), more), 0);
 }
 
+TEST_F(TextWorldTest, AWordOfAnyLengthIsCutAtEveryLine) {
+    // Far wider than 16 bits can tell: the word is measured in pieces.
+    const UId w = Make(std::string(kTWMaxText - 1, 'w'), static_cast<int16_t>(50 * advance));
+    const auto starts = Starts(w);
+    ASSERT_EQ(starts.size(), static_cast<size_t>((kTWMaxText - 1 + 49) / 50));
+    for (size_t i = 0; i < starts.size(); ++i) ASSERT_EQ(starts[i], static_cast<int32_t>(50 * i));
+    EXPECT_EQ(Widths(w).back(), (kTWMaxText - 1) % 50 * advance);
+}
+
+TEST_F(TextWorldTest, HeightsPastTheLargestCoordinateStopThere) {
+    std::string lines;
+    for (int i = 0; i < 8000; ++i) lines += "a\r";
+    const UId w = Make(lines, 200);
+    URect last{}, perceived{};
+    EXPECT_EQ(Send(w, twmsg::LineRect, 7999, &last), 7999);
+    EXPECT_EQ(last.bottom, kTWMaxText);
+    EXPECT_LE(last.top, last.bottom);
+    EXPECT_TRUE(UTWGETATTR(c, w, dc, 8, &perceived, 8));
+    EXPECT_EQ(perceived.bottom, kTWMaxText);
+    const auto v = static_cast<uint32_t>(Send(w, twmsg::CharToLoc, 15998));
+    EXPECT_EQ(static_cast<int16_t>(v >> 16), kTWMaxText);
+}
+
+TEST_F(TextWorldTest, AKeyInTheMiddleRedrawsAtMostThreeLines) {
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += (i % 5 == 4) ? "ending\r" : "word ";
+    const UId w = Make(text, static_cast<int16_t>(30 * advance));
+    Send(w, twmsg::SetSel, Range(1500, 1500));
+    for (int k = 0; k < 40; ++k) {
+        char key = k % 6 == 5 ? ' ' : 'k';
+        ASSERT_EQ(Send(w, twmsg::ReplaceSel, Range(0, 1), &key), 1);
+        textworld::TextSession t(c, w);
+        const textworld::MFTextStore& s = t.store();
+        const int32_t from = textworld::MFStartCharToLine(s, s.changedFirst, nullptr);
+        const int32_t to = textworld::MFStartCharToLine(s, std::max(s.changedFirst, s.changedFirst + s.changedCount - 1), nullptr);
+        EXPECT_LE(to - from + 1, 3) << "key " << k;
+    }
+}
+
 TEST_F(TextWorldTest, AStaleOrForeignHandleIsAnsweredWithNothing) {
     const UId w = Make("text", 400);
     UTWSETUSERDATA(c, w, 77);
