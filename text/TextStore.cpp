@@ -574,19 +574,19 @@ private:
                 break;
             }
         }
-        c.length = i - start;
+        c.length = std::max(i - start, start < s_.length ? 1 : 0);  // a line always moves on
         return c;
     }
 
     // The measures of [from, to) as one piece of text.
     Chunk MeasureSpan(int32_t from, int32_t to) {
         Chunk c{from};
-        int32_t run = MFStartCharToRun(s_, from);
-        for (int32_t i = from; i < to;) {
-            const int32_t j = std::min(to, RunEnd(s_, run));
-            AddPiece(c, i, j, run);
-            i = j;
-            if (run < s_.runCount - 1) ++run;
+        for (int32_t i = from, run = MFStartCharToRun(s_, from); i < to; ++run) {
+            const int32_t j = run >= s_.runCount - 1 ? to : std::min(to, RunEnd(s_, run));
+            if (j > i) {
+                AddPiece(c, i, j, run);
+                i = j;
+            }
         }
         c.length = to - from;
         return c;

@@ -216,6 +216,17 @@ TEST_F(TextWorldTest, LineQueriesAtTheirLimits) {
     URect r{};
     EXPECT_EQ(Send(w, twmsg::PerceivedWidth, 0, &r), 7 * advance);
     EXPECT_EQ(r.left, 10);
+
+    // The caret after a soft break stands at the end of the upper line,
+    // after a return at the start of the lower one.
+    EXPECT_EQ(Send(w, twmsg::CaretLine), -1) << "a selection has no caret";
+    Send(w, twmsg::SetSel, Range(8, 8));
+    EXPECT_EQ(Send(w, twmsg::CaretLine), 1);
+    const UId wrapped = Make("aaaa bbbb", static_cast<int16_t>(5 * advance));
+    Send(wrapped, twmsg::SetSel, Range(5, 5));
+    EXPECT_EQ(Send(wrapped, twmsg::CaretLine), 0);
+    Send(wrapped, twmsg::SetSel, Range(6, 6));
+    EXPECT_EQ(Send(wrapped, twmsg::CaretLine), 1);
 }
 
 TEST_F(TextWorldTest, StylesLaidOverRanges) {
