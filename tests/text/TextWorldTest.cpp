@@ -298,6 +298,75 @@ TEST_F(TextWorldTest, StylesLaidOverRanges) {
     }
 }
 
+// Every way of changing a font, over a range and at the caret for the next
+// typed character.
+TEST_F(TextWorldTest, ChangeModesOverARangeAndForTyping) {
+    auto request = [](uint32_t mode, uint32_t sub, int16_t size, int16_t style, const char* face) {
+        tagUEtxtMultifontAttrs r{};
+        r.mask = twattr::FontGroup | mode;
+        r.font = sub;
+        r.size = size;
+        r.style = style;
+        std::strncpy(r.face, face, sizeof r.face - 1);
+        return r;
+    };
+    const struct {
+        const char* name;
+        tagUEtxtMultifontAttrs change;
+        const char* face;
+        int16_t size, style;
+    } cases[] = {
+        {"relative size", request(twattr::RelativeSize, twdesc::Size, 2, 0, ""), "Arial", 14, twstyle::Italic},
+        {"new size", request(0, twdesc::Size, 9, 0, ""), "Arial", 9, twstyle::Italic},
+        {"new face", request(0, twdesc::Face, 0, 0, "Courier New"), "Courier New", 12, twstyle::Italic},
+        {"whole font", request(twattr::ReplaceFont, 7, 10, twstyle::Bold, "Courier New"), "Courier New", 10, twstyle::Bold},
+        {"exact style", request(twattr::SetStyle, twdesc::Style, 0, twstyle::Bold, ""), "Arial", 12, twstyle::Bold},
+        {"toggled italic", request(twattr::ToggleStyle, twdesc::Style, 0, twstyle::Italic, ""), "Arial", 12, 0},
+        {"toggled bold", request(twattr::ToggleStyle, twdesc::Style, 0, twstyle::Bold, ""), "Arial", 12,
+         twstyle::Bold | twstyle::Italic},
+        {"added underline", request(0, twdesc::Style, 0, twstyle::Underline, ""), "Arial", 12,
+         twstyle::Italic | twstyle::Underline},
+    };
+    const tagUEtxtMultifontAttrs runs[] = {Described(0, "Arial", 12, twstyle::Italic, Rgb(0, 0, 0))};
+    for (const auto& k : cases) {
+        const UId range = Make("styled", 400, 0, runs, 1);
+        Change(range, k.change, 0, 6);
+        auto list = Styles(range, kDescribe);
+        ASSERT_EQ(list.size(), 1u) << k.name;
+        EXPECT_STREQ(list[0].face, k.face) << k.name;
+        EXPECT_EQ(list[0].size, k.size) << k.name;
+        EXPECT_EQ(list[0].style, k.style) << k.name;
+
+        const UId typing = Make("styled", 400, 0, runs, 1);
+        Send(typing, twmsg::SetSel, Range(6, 6));
+        Change(typing, k.change, 6, 6);
+        EXPECT_EQ(Styles(typing, kDescribe).size(), 1u) << k.name << ": the text keeps its style";
+        char key[] = "X";
+        Send(typing, twmsg::ReplaceSel, Range(0, 1), key);
+        list = Styles(typing, kDescribe);
+        ASSERT_EQ(list.size(), 2u) << k.name;
+        EXPECT_EQ(+list[1].start, 6);
+        EXPECT_STREQ(list[1].face, k.face) << k.name;
+        EXPECT_EQ(list[1].size, k.size) << k.name;
+        EXPECT_EQ(list[1].style, k.style) << k.name;
+    }
+
+    // A font given by id over a range is the world's from then on.
+    UFontDesc desc{"Times New Roman", kUFontSizeInPoints | 16, 700, 0};
+    tagUEtxtMultifontAttrs byId{};
+    byId.mask = twattr::FontId;
+    byId.font = UFONTCREATE(c, 4, dc, &desc, 0x90102);
+    ASSERT_NE(byId.font, 0u);
+    const UId w = Make("styled", 400, 0, runs, 1);
+    Change(w, byId, 2, 4);
+    const auto ids = Styles(w, twattr::FontId);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(+ids[1].font, byId.font);
+    EXPECT_EQ(+ids[1].start, 2);
+    EXPECT_EQ(+ids[2].start, 4);
+    EXPECT_EQ(+ids[2].font, +ids[0].font);
+}
+
 TEST_F(TextWorldTest, InsertedRecordsComeBackFromTheStyleList) {
     const tagUEtxtMultifontAttrs runs[] = {Described(5, "Arial", 12, 0, Rgb(0, 0, 255)),  // the first starts at 0 whatever it says
                                            Described(4, "Times New Roman", 14, twstyle::Italic, Rgb(255, 0, 0)),
