@@ -42,6 +42,7 @@
 #include "shell/DrawingPrintJob.h"
 #include "shell/MenuModes.h"
 #include "shell/WindowPlacement.h"
+#include "text/TextWidget.h"
 #include "text/VarText.h"
 
 bool gInDisplayNotecardMode = false;
@@ -288,6 +289,8 @@ UId OMChartWindow::StartDrawing(int16_t flag, void* infoPointer) {
     if (outermost && printer) {
         info->measureDC = printer->OpenMeasureDC(graf, 0);
         fPort->SetMeasureDC(info->measureDC);
+        // Text being edited is measured as the printer will set it.
+        if (const uint32_t edited = GetEditText()) UTWSETMEASUREDC(gClient, edited, info->measureDC);
     }
     GetSymManDocRoot(info->root, info->drawing);
     info->graf = fPort->GetGraf();
@@ -320,6 +323,7 @@ void OMChartWindow::StopDrawing(UId graf, void* infoPointer) {
             if (info->measureDC) printer->CloseMeasureDC(0, info->measureDC);
             info->measureDC = 0;
             fPort->SetMeasureDC(printer->GetMeasureDC());
+            if (const uint32_t edited = GetEditText()) UTWSETMEASUREDC(gClient, edited, printer->GetMeasureDC());
         }
     }
 }

@@ -79,6 +79,7 @@ struct FontState {
     uint64_t generation = 1;             // moves on whenever realised fonts are dropped
     std::unordered_map<std::string, QString> families;  // face (folded) -> family
     bool stopHookSet = false;
+    size_t staleReleases = 0;
 };
 
 FontState& fs() {
@@ -342,6 +343,9 @@ bool recordOfLogFont(const LOGFONT& lf, FontRecord& rec) {
 
 }  // namespace
 
+size_t liveFontCount() { return fs().fonts.size(); }
+size_t staleFontReleases() { return fs().staleReleases; }
+
 RealFont* realiseFont(Client& c, UId font, const Graf& g, int16_t component) {
     FontRecord* rec = requireFont(c, font, component);
     if (!rec) return nullptr;
@@ -379,6 +383,7 @@ void UFONTRELEASE(Client& c, UId font) {
     if (!toolkit::beginFontCall(c, "UFONTRELEASE")) return;
     if (font == 0) return;
     FontRecord* rec = toolkit::requireFont(c, font);
+    if (!rec) ++toolkit::fs().staleReleases;
     if (!rec || --rec->refs > 0) return;
     auto& s = toolkit::fs();
     if (rec->shared) s.shared.erase(toolkit::sharingKey(*rec));

@@ -4,6 +4,7 @@
 // Text is measured with integer advances, one per cp1252 byte, kerning off.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/toolkit/Types.h"
@@ -61,3 +62,11 @@ bool UFONTENUM(Client& c, UId graf, UFontEnumProc proc, intptr_t data);
 // stays the caller's).
 HFONT UFONTGETNATIVE(Client& c, UId font);
 UId UFONTCONVERTNATIVE(Client& c, HFONT font);
+
+namespace toolkit {
+// The font ids alive now, and how many releases named an id that was no
+// longer alive (a font released once too often): what a caller that keeps
+// fonts across calls is checked by.
+size_t liveFontCount();
+size_t staleFontReleases();
+}  // namespace toolkit
