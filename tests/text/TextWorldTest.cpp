@@ -542,11 +542,11 @@ TEST_F(TextWorldTest, AnEditThatCannotGrowItsTablesChangesNothing) {
         const UId w = Make("start end", static_cast<int16_t>(12 * advance));
         Send(w, twmsg::SetSel, Range(6, 6));
         const std::vector<int32_t> starts = Starts(w);
-        setenv("VELTRANE_FAIL", ("UMEMSETSIZE:2049:" + std::to_string(nth)).c_str(), 1);
+        toolkit::testing::setFailureSetting(("UMEMSETSIZE:2049:" + std::to_string(nth)).c_str());
         toolkit::testing::resetFailureCounts();
         TWInsertInfo ins{3, longText.data(), static_cast<int32_t>(longText.size()), runs, 3 * kTWAttrsBytes};
         const auto grew = Send(w, twmsg::InsertStyled, 0, &ins);
-        unsetenv("VELTRANE_FAIL");
+        toolkit::testing::setFailureSetting(nullptr);
         const std::string text = Text(w);
         if (grew == static_cast<intptr_t>(longText.size())) {
             EXPECT_EQ(text, "start " + longText + "end") << nth;
