@@ -538,18 +538,42 @@ void fillPixels(const DeviceShape& s, raster::SpanSet& out) {
     }
 }
 
+// The dashes of the pen record: 4 on 2 off, or 1 on 1 off.
+const raster::Dash* penDash(const Graf& g) {
+    static const raster::Dash kDashed{4, 2}, kDotted{1, 1};
+    if (g.pen.style != ugrafstyle::Styled) return nullptr;
+    if (g.pen.lineStyle == 1) return &kDashed;
+    if (g.pen.lineStyle == 2) return &kDotted;
+    return nullptr;
+}
+
 // The pixels of the shape's frame: inside the box for boxed shapes, centred
-// on the outline for polygons.
+// on the outline for polygons; a styled pen dashes them as it dashes lines.
 void framePixels(const Graf& g, const DeviceShape& s, raster::SpanSet& out) {
     const int tw = penPixelsX(g), th = penPixelsY(g);
+    const raster::Dash* dash = penDash(g);
     switch (s.kind) {
-    case DeviceShape::Rect: raster::frameRect(s.box, tw, th, out); break;
-    case DeviceShape::RoundRect: raster::frameRoundRect(s.box, s.ovalWidth, s.ovalHeight, tw, th, out); break;
-    case DeviceShape::Ellipse: raster::frameEllipse(s.box, tw, th, out); break;
+    case DeviceShape::Rect: raster::frameRect(s.box, tw, th, out, dash); break;
+    case DeviceShape::RoundRect:
+        raster::frameRoundRect(s.box, s.ovalWidth, s.ovalHeight, tw, th, out, dash);
+        break;
+    case DeviceShape::Ellipse: raster::frameEllipse(s.box, tw, th, out, dash); break;
     case DeviceShape::Polygon:
-        raster::strokePolyline(s.points.data(), static_cast<int>(s.points.size()), true, tw, nullptr, out);
+        raster::strokePolyline(s.points.data(), static_cast<int>(s.points.size()), true, tw, dash, out);
         break;
     }
+}
+
+// A path stroked with the pen's width, dashed as the pen is, for the page.
+QPainterPath penStroke(const Graf& g, int width, const QPainterPath& path, Qt::PenJoinStyle join) {
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::FlatCap);
+    stroker.setJoinStyle(join);
+    if (const raster::Dash* d = penDash(g)) {
+        stroker.setDashPattern(QList<qreal>{static_cast<qreal>(d->on) / width, static_cast<qreal>(d->off) / width});
+    }
+    return stroker.createStroke(path);
 }
 
 // --- The print document's painter ------------------------------------------
@@ -594,11 +618,14 @@ void painterShape(Graf& g, const DeviceShape& s, bool fill, const raster::Ink& f
     if (!frame) return;
     const int tw = penPixelsX(g), th = penPixelsY(g);
     if (s.kind == DeviceShape::Polygon) {
-        QPainterPathStroker stroker;
-        stroker.setWidth(tw);
-        stroker.setCapStyle(Qt::FlatCap);
-        stroker.setJoinStyle(Qt::MiterJoin);
-        paintPath(g, stroker.createStroke(outline), penInk(g));
+        paintPath(g, penStroke(g, tw, outline, Qt::MiterJoin), penInk(g));
+        return;
+    }
+    if (penDash(g)) {
+        // A dashed frame on the page takes the pixels it takes on screen.
+        raster::SpanSet pixels;
+        framePixels(g, s, pixels);
+        paintSpans(g, pixels, penInk(g));
         return;
     }
     // A boxed frame lies inside the box: the outline less the shape inset by the pen.
@@ -643,15 +670,6 @@ void drawShape(Graf& g, const DeviceShape& s, int32_t verb) {
     }
 }
 
-// The dashes of the pen record: 4 on 2 off, or 1 on 1 off.
-const raster::Dash* penDash(const Graf& g) {
-    static const raster::Dash kDashed{4, 2}, kDotted{1, 1};
-    if (g.pen.style != ugrafstyle::Styled) return nullptr;
-    if (g.pen.lineStyle == 1) return &kDashed;
-    if (g.pen.lineStyle == 2) return &kDotted;
-    return nullptr;
-}
-
 // An open polyline in device pixels with the graf's pen.
 void strokeDevice(Graf& g, const std::vector<QPoint>& points) {
     if (points.size() < 2) return;
@@ -665,14 +683,7 @@ void strokeDevice(Graf& g, const std::vector<QPoint>& points) {
     if (!g.painter) return;
     QPainterPath path(QPointF(points[0].x() + 0.5, points[0].y() + 0.5));
     for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i].x() + 0.5, points[i].y() + 0.5);
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::FlatCap);
-    stroker.setJoinStyle(Qt::MiterJoin);
-    if (const raster::Dash* d = penDash(g)) {
-        stroker.setDashPattern(QList<qreal>{static_cast<qreal>(d->on) / width, static_cast<qreal>(d->off) / width});
-    }
-    paintPath(g, stroker.createStroke(path), penInk(g));
+    paintPath(g, penStroke(g, width, path, Qt::MiterJoin), penInk(g));
 }
 
 void strokeArcDevice(Graf& g, const QRect& box, double start, double sweep) {
@@ -693,10 +704,7 @@ void strokeArcDevice(Graf& g, const QRect& box, double start, double sweep) {
     QPainterPath path;
     path.arcMoveTo(r, start);
     path.arcTo(r, start, std::min(sweep, 360.0));
-    QPainterPathStroker stroker;
-    stroker.setWidth(width);
-    stroker.setCapStyle(Qt::FlatCap);
-    paintPath(g, stroker.createStroke(path), penInk(g));
+    paintPath(g, penStroke(g, width, path, Qt::BevelJoin), penInk(g));
 }
 
 int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }

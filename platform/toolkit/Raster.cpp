@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace toolkit::raster {
@@ -106,6 +107,12 @@ Box boxOf(const QRect& r) {
     auto c = [](int64_t v) { return std::clamp(v, -kBoxLimit, kBoxLimit); };
     return Box{c(r.left()), c(r.top()), c(static_cast<int64_t>(r.right()) + 1), c(static_cast<int64_t>(r.bottom()) + 1)};
 }
+
+// Dashed frames, with the lines (below).
+bool styled(const Dash* dash) { return dash && dash->off > 0; }
+void dashRectFrame(const QRect& box, int tw, int th, const Dash& dash, SpanSet& out);
+void dashEllipseFrame(const QRect& box, int tw, int th, const Dash& dash, SpanSet& out);
+void dashRoundRectFrame(const QRect& box, int ow, int oh, int tw, int th, const Dash& dash, SpanSet& out);
 
 }  // namespace
 
@@ -265,7 +272,11 @@ void fillRect(const QRect& box, SpanSet& out) {
     out.normalise();
 }
 
-void frameRect(const QRect& box, int tw, int th, SpanSet& out) {
+void frameRect(const QRect& box, int tw, int th, SpanSet& out, const Dash* dash) {
+    if (styled(dash)) {
+        dashRectFrame(box, tw, th, *dash, out);
+        return;
+    }
     const Box b = boxOf(box);
     if (b.empty()) {
         out.normalise();
@@ -450,7 +461,11 @@ void fillEllipse(const QRect& box, SpanSet& out) {
     out.normalise();
 }
 
-void frameEllipse(const QRect& box, int tw, int th, SpanSet& out) {
+void frameEllipse(const QRect& box, int tw, int th, SpanSet& out, const Dash* dash) {
+    if (styled(dash)) {
+        dashEllipseFrame(box, tw, th, *dash, out);
+        return;
+    }
     const Box b = boxOf(box);
     frameRoundRectRows(b, b.width(), b.height(), tw, th, out);
 }
@@ -460,7 +475,12 @@ void fillRoundRect(const QRect& box, int ovalWidth, int ovalHeight, SpanSet& out
     out.normalise();
 }
 
-void frameRoundRect(const QRect& box, int ovalWidth, int ovalHeight, int tw, int th, SpanSet& out) {
+void frameRoundRect(const QRect& box, int ovalWidth, int ovalHeight, int tw, int th, SpanSet& out,
+                    const Dash* dash) {
+    if (styled(dash)) {
+        dashRoundRectFrame(box, ovalWidth, ovalHeight, tw, th, *dash, out);
+        return;
+    }
     frameRoundRectRows(boxOf(box), ovalWidth, ovalHeight, tw, th, out);
 }
 
@@ -777,6 +797,51 @@ Direction directionOf(double degrees) {
     return {std::cos(rad), std::sin(rad)};
 }
 
+// Lengths along the ellipse inscribed in a w x h box, from the start angle
+// in the direction drawn (counter-clockwise for a positive sweep), in pixels
+// along the major axis of each step as lines count them: from a table of
+// points along the curve.
+class ArcLength {
+public:
+    ArcLength(double w, double h, double startDeg, double sweepDeg, double sweep)
+        : startDeg_(startDeg), sweepDeg_(sweepDeg), sweep_(sweep) {
+        const double a = w / 2, bAxis = h / 2;
+        samples_ = static_cast<int>(std::clamp(2.0 * (a + bAxis) * sweep / 360.0, 8.0, 16384.0));
+        lengths_.resize(static_cast<size_t>(samples_) + 1);
+        const double dir = sweepDeg >= 0 ? 1 : -1;
+        const double rad = 3.14159265358979323846 / 180.0;
+        double px = a * std::cos(startDeg * rad), py = bAxis * std::sin(startDeg * rad);
+        lengths_[0] = 0;
+        for (int i = 1; i <= samples_; ++i) {
+            const double t = (startDeg + dir * sweep * i / samples_) * rad;
+            const double x = a * std::cos(t), y = bAxis * std::sin(t);
+            lengths_[static_cast<size_t>(i)] =
+                lengths_[static_cast<size_t>(i) - 1] + std::max(std::fabs(x - px), std::fabs(y - py));
+            px = x;
+            py = y;
+        }
+    }
+
+    // The length to the ray through (u, v), a point in the ellipse's own
+    // frame scaled by w h (v upwards on screen).
+    double at(double u, double v) const {
+        double angle = std::atan2(v, u) * (180.0 / 3.14159265358979323846);
+        double rel = sweepDeg_ >= 0 ? angle - startDeg_ : startDeg_ - angle;
+        rel = std::fmod(rel, 360.0);
+        if (rel < 0) rel += 360.0;
+        const double at = std::clamp(rel / sweep_, 0.0, 1.0) * samples_;
+        const int i = std::min(samples_ - 1, static_cast<int>(at));
+        return lengths_[static_cast<size_t>(i)] +
+               (at - i) * (lengths_[static_cast<size_t>(i) + 1] - lengths_[static_cast<size_t>(i)]);
+    }
+    double total() const { return lengths_.back(); }
+
+private:
+    double startDeg_, sweepDeg_, sweep_;
+    int samples_ = 0;
+    std::vector<double> lengths_;
+};
+
 }  // namespace
 
 void strokeArc(const QRect& box, double startDeg, double sweepDeg, int width, const Dash* dash, SpanSet& out) {
@@ -819,39 +884,12 @@ void strokeArc(const QRect& box, double startDeg, double sweepDeg, int width, co
         return !(c1 < 0 && c2 < 0);
     };
 
-    // Dashes follow the arc from its start in the direction drawn: the length
-    // to each angle, in pixels along the major axis of each step as lines
-    // count them, from a table of points along the curve.
-    std::vector<double> lengths;
-    const double a = width64 / 2, bAxis = height64 / 2;
-    int samples = 0;
-    if (!walk.solid()) {
-        samples = static_cast<int>(std::clamp(2.0 * (a + bAxis) * sweep / 360.0, 8.0, 16384.0));
-        lengths.resize(static_cast<size_t>(samples) + 1);
-        const double dir = sweepDeg >= 0 ? 1 : -1;
-        const double rad = 3.14159265358979323846 / 180.0;
-        double px = a * std::cos(startDeg * rad), py = bAxis * std::sin(startDeg * rad);
-        lengths[0] = 0;
-        for (int i = 1; i <= samples; ++i) {
-            const double t = (startDeg + dir * sweep * i / samples) * rad;
-            const double x = a * std::cos(t), y = bAxis * std::sin(t);
-            lengths[static_cast<size_t>(i)] =
-                lengths[static_cast<size_t>(i) - 1] + std::max(std::fabs(x - px), std::fabs(y - py));
-            px = x;
-            py = y;
-        }
-    }
+    // Dashes follow the arc from its start in the direction drawn.
+    std::optional<ArcLength> lengths;
+    if (!walk.solid()) lengths.emplace(width64, height64, startDeg, sweepDeg, sweep);
     auto dashOn = [&](double u, double v) {
         if (walk.solid()) return true;
-        double angle = std::atan2(v, u) * (180.0 / 3.14159265358979323846);
-        double rel = sweepDeg >= 0 ? angle - startDeg : startDeg - angle;
-        rel = std::fmod(rel, 360.0);
-        if (rel < 0) rel += 360.0;
-        const double at = std::clamp(rel / sweep, 0.0, 1.0) * samples;
-        const int i = std::min(samples - 1, static_cast<int>(at));
-        const double s = lengths[static_cast<size_t>(i)] +
-                         (at - i) * (lengths[static_cast<size_t>(i) + 1] - lengths[static_cast<size_t>(i)]);
-        return walk.onAt(static_cast<int64_t>(s));
+        return walk.onAt(static_cast<int64_t>(lengths->at(u, v)));
     };
 
     SpanSet arc;
@@ -869,6 +907,127 @@ void strokeArc(const QRect& box, double startDeg, double sweepDeg, int width, co
     arc.unite(out);
     out.spans.swap(arc.spans);
 }
+
+// --- Dashed frames --------------------------------------------------------------
+
+namespace {
+
+// Adds to out the pixels of a solid frame whose place along the outline
+// falls on the pattern.
+template <class Place>
+void keepDashes(const SpanSet& frame, const Dash& dash, Place place, SpanSet& out) {
+    const DashWalk walk(&dash);
+    SpanSet kept;
+    {
+        RunWriter run(kept.spans);
+        for (const Span& s : frame.spans) {
+            for (int64_t x = s.x0; x < s.x1; ++x) {
+                if (walk.onAt(std::max<int64_t>(0, place(x, static_cast<int64_t>(s.y))))) run.pixel(x, s.y);
+            }
+        }
+    }
+    kept.normalise();
+    out.normalise();
+    kept.unite(out);
+    out.spans.swap(kept.spans);
+}
+
+// A rectangle's frame as four bands, each running on from the last as the
+// sides of a closed polyline through the corner pixels do: the top from the
+// left, the right side down, the bottom from the right, the left side up.
+int64_t rectPlace(const Box& b, int64_t tw, int64_t th, int64_t x, int64_t y) {
+    const int64_t across = b.width() - tw, down = b.height() - th;
+    if (y < b.top + th && x < b.right - tw) return x - b.left;
+    if (x >= b.right - tw && y < b.bottom - th) return across + (y - b.top);
+    if (y >= b.bottom - th && x >= b.left + tw) return across + down + (b.right - 1 - x);
+    return 2 * across + down + (b.bottom - 1 - y);
+}
+
+void dashRectFrame(const QRect& box, int tw, int th, const Dash& dash, SpanSet& out) {
+    SpanSet frame;
+    frameRect(box, tw, th, frame);
+    const Box b = boxOf(box);
+    keepDashes(frame, dash, [&](int64_t x, int64_t y) { return rectPlace(b, tw, th, x, y); }, out);
+}
+
+void dashEllipseFrame(const QRect& box, int tw, int th, const Dash& dash, SpanSet& out) {
+    SpanSet frame;
+    frameEllipse(box, tw, th, frame);
+    const Box b = boxOf(box);
+    if (b.empty()) {
+        out.normalise();
+        return;
+    }
+    const double w = static_cast<double>(b.width()), h = static_cast<double>(b.height());
+    const int64_t sumX = b.left + b.right, sumY = b.top + b.bottom;
+    const ArcLength lengths(w, h, 0, 360, 360);
+    keepDashes(frame, dash, [&](int64_t x, int64_t y) {
+        const double u = static_cast<double>(2 * x + 1 - sumX) * h, v = static_cast<double>(sumY - (2 * y + 1)) * w;
+        return static_cast<int64_t>(lengths.at(u, v));
+    }, out);
+}
+
+void dashRoundRectFrame(const QRect& box, int ovalWidth, int ovalHeight, int tw, int th, const Dash& dash,
+                        SpanSet& out) {
+    const Box b = boxOf(box);
+    if (b.empty()) {
+        out.normalise();
+        return;
+    }
+    const int64_t ow = std::clamp<int64_t>(ovalWidth, 0, b.width()), oh = std::clamp<int64_t>(ovalHeight, 0, b.height());
+    if (ow == 0 || oh == 0) {
+        dashRectFrame(box, tw, th, dash, out);
+        return;
+    }
+    SpanSet frame;
+    frameRoundRect(box, ovalWidth, ovalHeight, tw, th, frame);
+    // In half pixels: pixel centres are odd, the corner ovals' centres lie
+    // at left + ow / 2, right - ow / 2, top + oh / 2 and bottom - oh / 2.
+    const int64_t cl = 2 * b.left + ow, cr = 2 * b.right - ow, ct = 2 * b.top + oh, cb = 2 * b.bottom - oh;
+    const int64_t midY = b.top + b.bottom;
+    const double sx = static_cast<double>(b.width() - ow), sy = static_cast<double>(b.height() - oh);
+    const ArcLength oval(static_cast<double>(ow), static_cast<double>(oh), 0, 360, 360);
+    const double q1 = oval.at(0, 1), q2 = oval.at(-1, 0), q3 = oval.at(0, -1), q4 = oval.total();
+    const double h = sy / 2;
+    auto arc = [&](int64_t X, int64_t Y, int64_t cx, int64_t cy) {
+        return oval.at(static_cast<double>(X - cx) * static_cast<double>(oh), static_cast<double>(cy - Y) * static_cast<double>(ow));
+    };
+    keepDashes(frame, dash, [&](int64_t x, int64_t y) {
+        const int64_t X = 2 * x + 1, Y = 2 * y + 1;
+        int hz = X < cl ? -1 : X > cr ? 1 : 0;  // left, middle, right
+        int vz = Y < ct ? -1 : Y > cb ? 1 : 0;  // top, middle, bottom
+        if (hz == 0 && vz == 0) {
+            // Inside the straight parts of a thick frame: the nearest side.
+            const int64_t top = Y - 2 * b.top, bottom = 2 * b.bottom - Y, left = X - 2 * b.left, right = 2 * b.right - X;
+            const int64_t nearest = std::min({top, bottom, left, right});
+            if (nearest == top) vz = -1;
+            else if (nearest == bottom) vz = 1;
+            else if (nearest == left) hz = -1;
+            else hz = 1;
+        }
+        double place = 0;
+        if (hz == 1 && vz == 0) {
+            place = Y <= midY ? static_cast<double>(midY - Y) / 2 : h + 2 * sx + sy + q4 + static_cast<double>(cb - Y) / 2;
+        } else if (hz == 1 && vz == -1) {
+            place = h + arc(X, Y, cr, ct);
+        } else if (hz == 0 && vz == -1) {
+            place = h + q1 + static_cast<double>(cr - X) / 2;
+        } else if (hz == -1 && vz == -1) {
+            place = h + sx + arc(X, Y, cl, ct);
+        } else if (hz == -1 && vz == 0) {
+            place = h + sx + q2 + static_cast<double>(Y - ct) / 2;
+        } else if (hz == -1 && vz == 1) {
+            place = h + sx + sy + arc(X, Y, cl, cb);
+        } else if (hz == 0 && vz == 1) {
+            place = h + sx + sy + q3 + static_cast<double>(X - cl) / 2;
+        } else {
+            place = h + 2 * sx + sy + arc(X, Y, cr, cb);
+        }
+        return static_cast<int64_t>(place);
+    }, out);
+}
+
+}  // namespace
 
 // --- Painting -----------------------------------------------------------------
 

@@ -538,6 +538,50 @@ TEST_F(PrintingTest, FramedCurvesPrintAsCurves) {
     EXPECT_GT(page.at(35, 24), 200);  // its middle
 }
 
+// A dotted pen frames a rectangle dotted on the page as on screen: read at
+// the device's own resolution, its top side alternates pixel by pixel.
+TEST_F(PrintingTest, DottedFramesPrintDotted) {
+    setenv("VELTRANE_PRINT_TO", (dir_ / "dotted.pdf").c_str(), 1);
+    UId graf = UPRSTARTDOC(c_, session_, "Chart", 0, 4);
+    ASSERT_NE(graf, 0u);
+    URect band;
+    ASSERT_TRUE(UPRSTARTPAGE(c_, session_, &band));
+    UGrafPen pen{ugrafstyle::Styled, 2, ugrafmode::Copy, UGrafColor{0, 0, 0, 0}, 0, 1};
+    ASSERT_TRUE(UGRAFSETATTRS(c_, graf, 0, ugrafattr::Pen, 0x2F, &pen));
+    URect box{40, 40, 100, 80};
+    ASSERT_TRUE(UGRAFDRAWRECT(c_, graf, &box, uverb::Frame));
+    ASSERT_TRUE(UPRENDPAGE(c_, session_));
+    ASSERT_TRUE(UPRENDDOC(c_, session_));
+
+    const fs::path stem = dir_ / "dotted";
+    const std::string command = "pdftoppm -r 288 -aa no -aaVector no -gray -singlefile -x 100 -y 100 -W 200 -H 200 '" +
+                                (dir_ / "dotted.pdf").string() + "' '" + stem.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    FILE* f = std::fopen((stem.string() + ".pgm").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    int w = 0, h = 0, maxval = 0;
+    ASSERT_EQ(std::fscanf(f, "P5 %d %d %d", &w, &h, &maxval), 3);
+    std::fgetc(f);
+    std::vector<unsigned char> grey(static_cast<size_t>(w) * h);
+    ASSERT_EQ(std::fread(grey.data(), 1, grey.size(), f), grey.size());
+    std::fclose(f);
+    // The frame's top row is the first row with ink.
+    int top = -1, left = w, right = -1;
+    for (int y = 0; y < h && top < 0; ++y)
+        for (int x = 0; x < w; ++x)
+            if (grey[static_cast<size_t>(y) * w + x] < 128) {
+                top = y;
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    ASSERT_GE(top, 0) << "nothing printed";
+    std::string row;
+    for (int x = left; x <= right; ++x) row += grey[static_cast<size_t>(top) * w + x] < 128 ? '#' : '.';
+    EXPECT_EQ(row.size(), 59u) << row;  // 60 dots wide, ending on a dot
+    EXPECT_EQ(row.find("##"), std::string::npos) << row;
+    EXPECT_EQ(row.find(".."), std::string::npos) << row;
+}
+
 TEST_F(PrintingTest, PageSizeOfThePdfFollowsTheSetup) {
     setenv("VELTRANE_PRINT_TO", (dir_ / "a4.pdf").c_str(), 1);
     std::vector<unsigned char> blob = saved();

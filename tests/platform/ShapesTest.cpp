@@ -222,6 +222,165 @@ TEST_F(Shapes, DashedAndDottedPensRestartAtEachCall) {
     EXPECT_EQ(dotted, "#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.");
 }
 
+// A styled pen frames a shape as it draws the lines that trace the same
+// outline: a rectangle as the closed polyline through its corner pixels, a
+// polygon as its points joined up, an ellipse as its whole arc, a rounded
+// rectangle as the ellipse when its oval fills the box and as the rectangle
+// when it has none.
+TEST_F(Shapes, StyledPensFrameShapesAsTheyDrawTheirLines) {
+    const URect b{7, 5, 71, 45};
+    auto polyline = [&](std::vector<UPoint> points) {
+        points.push_back(points.front());
+        UGRAFDRAWMULTILINE(c, graf, points.data(), static_cast<int32_t>(points.size()));
+    };
+    auto corners = [&] { polyline({{b.left, b.top}, {int16_t(b.right - 1), b.top}, {int16_t(b.right - 1), int16_t(b.bottom - 1)}, {b.left, int16_t(b.bottom - 1)}}); };
+    const std::vector<UPoint> star = {{40, 3}, {70, 30}, {44, 22}, {8, 44}, {12, 12}};
+    struct Case {
+        const char* name;
+        std::function<void()> frame, lines;
+    };
+    const std::vector<Case> cases = {
+        {"rect", [&] { UGRAFDRAWRECT(c, graf, &b, uverb::Frame); }, corners},
+        {"polygon",
+         [&] {
+             UId poly = UGRAFCREATEPOLY(c, star.data(), static_cast<int32_t>(star.size()), 0, 1);
+             UGRAFDRAWPOLY(c, graf, poly, uverb::Frame);
+             UGRAFRELEASE(c, poly);
+         },
+         [&] { polyline(star); }},
+        {"ellipse", [&] { UGRAFDRAWELLIPSE(c, graf, &b, uverb::Frame); },
+         [&] { UGRAFDRAWANGLEARC(c, graf, &b, 0, 360 * 65536); }},
+        {"roundrect with the whole oval", [&] { UGRAFDRAWROUNDRECT(c, graf, &b, 64, 40, uverb::Frame); },
+         [&] { UGRAFDRAWANGLEARC(c, graf, &b, 0, 360 * 65536); }},
+        {"roundrect without an oval", [&] { UGRAFDRAWROUNDRECT(c, graf, &b, 0, 0, uverb::Frame); }, corners},
+    };
+    Close();
+    Open(80, 50);
+    for (const Case& k : cases) {
+        for (int32_t lineStyle : {1, 2}) {
+            SCOPED_TRACE(std::string(k.name) + (lineStyle == 1 ? " dashed" : " dotted"));
+            Pen(1, ugrafmode::Copy, kBlack, ugrafstyle::Styled, lineStyle);
+            URect all{0, 0, 80, 50};
+            UGRAFDRAWRECT(c, graf, &all, uverb::Erase);
+            k.lines();
+            const std::vector<uint32_t> lines = Pixels();
+            UGRAFDRAWRECT(c, graf, &all, uverb::Erase);
+            k.frame();
+            ASSERT_EQ(c.code, 0);
+            EXPECT_EQ(Pixels(), lines);
+        }
+    }
+}
+
+// A rounded rectangle's sides are dashed as lines are, its corners as arcs,
+// the pattern running on round it; and every dashed frame, thin or thick,
+// keeps only pixels of its solid frame.
+TEST_F(Shapes, StyledFramesKeepThePatternAlongStraightSides) {
+    Close();
+    Open(100, 60);
+    const URect b{5, 5, 95, 55};
+    auto row = [&](int y, int from, int to) {
+        const std::vector<uint32_t> p = Pixels();
+        std::string s;
+        for (int x = from; x < to; ++x) s += p[y * width + x] == 0xFF000000u ? '#' : '.';
+        return s;
+    };
+    auto column = [&](int x, int from, int to) {
+        const std::vector<uint32_t> p = Pixels();
+        std::string s;
+        for (int y = from; y < to; ++y) s += p[y * width + x] == 0xFF000000u ? '#' : '.';
+        return s;
+    };
+    URect all{0, 0, 100, 60};
+    Pen(1, ugrafmode::Copy, kBlack, ugrafstyle::Styled, 2);
+    UGRAFDRAWROUNDRECT(c, graf, &b, 20, 16, uverb::Frame);
+    // The straight part of the top runs from x 15 to 84, of the left side from y 13 to 46.
+    const std::string top = row(5, 16, 84), left = column(5, 14, 46);
+    for (size_t i = 1; i < top.size(); ++i) EXPECT_NE(top[i], top[i - 1]) << "top at " << i << ": " << top;
+    for (size_t i = 1; i < left.size(); ++i) EXPECT_NE(left[i], left[i - 1]) << "left at " << i << ": " << left;
+    UGRAFDRAWRECT(c, graf, &all, uverb::Erase);
+    Pen(1, ugrafmode::Copy, kBlack, ugrafstyle::Styled, 1);
+    UGRAFDRAWROUNDRECT(c, graf, &b, 20, 16, uverb::Frame);
+    const std::string dashes = row(54, 16, 84);
+    EXPECT_NE(dashes.find("####..####..####"), std::string::npos) << dashes;
+    EXPECT_EQ(dashes.find("#####"), std::string::npos) << dashes;
+    EXPECT_EQ(dashes.find("..."), std::string::npos) << dashes;
+
+    for (int32_t w : {1, 3}) {
+        for (const DrawCase& d : drawCases()) {
+            if (!d.takesVerb) continue;
+            SCOPED_TRACE(std::string(d.name) + " width " + std::to_string(w));
+            UGRAFDRAWRECT(c, graf, &all, uverb::Erase);
+            Pen(w, ugrafmode::Copy, kBlack);
+            d.draw(c, graf, URect{4, 4, 90, 56}, uverb::Frame);
+            const std::vector<uint32_t> solid = Pixels();
+            UGRAFDRAWRECT(c, graf, &all, uverb::Erase);
+            Pen(w, ugrafmode::Copy, kBlack, ugrafstyle::Styled, 1);
+            d.draw(c, graf, URect{4, 4, 90, 56}, uverb::Frame);
+            const std::vector<uint32_t> dashed = Pixels();
+            size_t kept = 0, all = 0;
+            for (size_t i = 0; i < solid.size(); ++i) {
+                if (solid[i] == 0xFF000000u) ++all;
+                if (dashed[i] != 0xFF000000u) continue;
+                ++kept;
+                ASSERT_EQ(solid[i], 0xFF000000u) << "a dash outside the frame at " << i % width << "," << i / width;
+            }
+            // Four of every six pixels along the outline.
+            EXPECT_GT(kept, all / 2);
+            EXPECT_LT(kept, all * 5 / 6);
+        }
+    }
+}
+
+// Dotted and dashed frames, thin and thick, drawn twice in the inverting
+// mode restore every pixel, at full and at reduced scale.
+TEST_F(Shapes, StyledFramesDrawnTwiceInvertingRestoreEveryPixel) {
+    for (const UFixed scale : {UFixed(0x10000), kThreeQuarters}) {
+        for (int32_t w : {1, 3}) {
+            for (const DrawCase& d : drawCases()) {
+                if (!d.takesVerb) continue;
+                SCOPED_TRACE(std::string(d.name) + " width " + std::to_string(w) + " scale " + std::to_string(scale));
+                Scale(0x10000);
+                Background();
+                Scale(scale);
+                const std::vector<uint32_t> before = Pixels();
+                Pen(w, ugrafmode::NotXor, kBlack);
+                d.draw(c, graf, URect{20, 20, 120, 110}, uverb::Frame);
+                const std::vector<uint32_t> solid = Pixels();
+                d.draw(c, graf, URect{20, 20, 120, 110}, uverb::Frame);
+                Pen(w, ugrafmode::NotXor, kBlack, ugrafstyle::Styled, 2);
+                d.draw(c, graf, URect{20, 20, 120, 110}, uverb::Frame);
+                ASSERT_EQ(c.code, 0);
+                const std::vector<uint32_t> once = Pixels();
+                EXPECT_NE(once, before) << "the first draw changed nothing";
+                EXPECT_NE(once, solid) << "the dotted frame came out solid";
+                d.draw(c, graf, URect{20, 20, 120, 110}, uverb::Frame);
+                EXPECT_EQ(Pixels(), before);
+            }
+        }
+    }
+}
+
+// Every shape framed with dashed pens (top rows) and dotted ones, at widths 1
+// and 3.
+TEST_F(Shapes, StyledFramesPicture) {
+    Close();
+    Open(210, 270);
+    Fill(ugrafmode::Copy, UGrafColor{0xC0, 0xC0, 0xC0, 0});
+    URect all{0, 0, 210, 270};
+    UGRAFDRAWRECT(c, graf, &all, uverb::Paint);
+    int row = 0;
+    for (int32_t lineStyle : {1, 2}) {
+        for (int32_t w : {1, 3}) {
+            Pen(w, ugrafmode::Copy, kBlue, ugrafstyle::Styled, lineStyle);
+            for (size_t i = 0; i < 4; ++i) drawCases()[i].draw(c, graf, boxFor(i, row), uverb::Frame);
+            ++row;
+        }
+    }
+    ASSERT_EQ(c.code, 0);
+    EXPECT_MATCHES_GOLDEN("shapes-styled-frames", Image());
+}
+
 TEST_F(Shapes, PatternBrushesTileFromTheDeviceOriginAndAreNeverScaled) {
     // Row r holds one pixel at column r: a diagonal, each row doubled into its word.
     uint16_t rows[8];

@@ -45,22 +45,6 @@ public:
     void subtract(const SpanSet& other);
 };
 
-// --- Shapes ---------------------------------------------------------------
-// Each appends its pixels to out and leaves it normalised. Frames lie inside
-// the box, tw and th pixels thick (the whole box when it is too small).
-
-void fillRect(const QRect& box, SpanSet& out);
-void frameRect(const QRect& box, int tw, int th, SpanSet& out);
-// The ellipse inscribed in the box.
-void fillEllipse(const QRect& box, SpanSet& out);
-void frameEllipse(const QRect& box, int tw, int th, SpanSet& out);
-// Corners are quarter ellipses of the oval size (device pixels, clamped to
-// the box).
-void fillRoundRect(const QRect& box, int ovalWidth, int ovalHeight, SpanSet& out);
-void frameRoundRect(const QRect& box, int ovalWidth, int ovalHeight, int tw, int th, SpanSet& out);
-// Scanline fill at pixel centres; alternate (even-odd) or winding.
-void fillPolygon(const QPoint* points, int count, bool winding, SpanSet& out);
-
 // Dashes along a stroked path, in device pixels: on, off, restarting at each
 // call and running on round the corners of a polyline. Lengths are counted
 // along the major axis of each step, as a one-pixel line counts its pixels.
@@ -69,6 +53,34 @@ void fillPolygon(const QPoint* points, int count, bool winding, SpanSet& out);
 struct Dash {
     int on, off;
 };
+
+// --- Shapes ---------------------------------------------------------------
+// Each appends its pixels to out and leaves it normalised. Frames lie inside
+// the box, tw and th pixels thick (the whole box when it is too small).
+//
+// A dashed frame keeps the pixels of the solid frame whose place along the
+// outline falls on the pattern, so its one-pixel frame is dashed exactly as
+// the lines or the arc that trace the same outline: a rectangle clockwise
+// from its top-left pixel, as a closed polyline through its corner pixels; an
+// ellipse counter-clockwise from 3 o'clock, as its whole arc from angle 0; a
+// rounded rectangle counter-clockwise from the middle of its right side,
+// its corners measured as the oval's arc and its sides as lines (an oval as
+// large as the box gives the ellipse's dashes, an empty one the
+// rectangle's). A wider frame takes the place of the outline it lies
+// against.
+
+void fillRect(const QRect& box, SpanSet& out);
+void frameRect(const QRect& box, int tw, int th, SpanSet& out, const Dash* dash = nullptr);
+// The ellipse inscribed in the box.
+void fillEllipse(const QRect& box, SpanSet& out);
+void frameEllipse(const QRect& box, int tw, int th, SpanSet& out, const Dash* dash = nullptr);
+// Corners are quarter ellipses of the oval size (device pixels, clamped to
+// the box).
+void fillRoundRect(const QRect& box, int ovalWidth, int ovalHeight, SpanSet& out);
+void frameRoundRect(const QRect& box, int ovalWidth, int ovalHeight, int tw, int th, SpanSet& out,
+                    const Dash* dash = nullptr);
+// Scanline fill at pixel centres; alternate (even-odd) or winding.
+void fillPolygon(const QPoint* points, int count, bool winding, SpanSet& out);
 
 // A polyline of width w device pixels. Width 1: each segment as a Bresenham
 // line leaving out its end pixel (so consecutive segments share no pixel and
