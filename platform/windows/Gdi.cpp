@@ -19,6 +19,7 @@
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/windows/internal/GdiBitmaps.h"
+#include "platform/windows/internal/DeviceTargets.h"
 
 namespace {
 
@@ -249,6 +250,7 @@ UId windows::grafOfDc(HDC dc) {
 }
 
 BOOL DeleteDC(HDC dc) {
+    if (windows::deleteMemoryDc(dc)) return TRUE;
     const UId graf = windows::grafOfDc(dc);
     toolkit::Graf* g = graf ? toolkit::findGraf(graf) : nullptr;
     if (!g || g->drawMessage || g->owner != 0) return FALSE;
@@ -323,6 +325,7 @@ BOOL DeleteObject(HGDIOBJ object) {
         return TRUE;
     }
     if (windows::isFontObject(object)) return windows::deleteFontObject(object) ? TRUE : FALSE;
+    if (windows::deleteDrawObject(object)) return TRUE;
     return FALSE;
 }
 
@@ -335,6 +338,14 @@ bool windows::bitmapImage(HBITMAP bitmap, QImage* image, bool* mono) {
     if (image) *image = b->image;
     if (mono) *mono = b->planes == 1 && b->bitsPixel == 1;
     return true;
+}
+
+const QRgb* windows::defaultPaletteColours() { return kStaticColours; }
+const QRgb* windows::vgaPaletteColours() { return vgaColours(); }
+
+QImage* windows::bitmapPixels(HBITMAP bitmap) {
+    Bitmap* b = findBitmap(bitmap);
+    return b ? &b->image : nullptr;
 }
 
 HBITMAP windows::makeBitmap(const QImage& image, bool mono) {
