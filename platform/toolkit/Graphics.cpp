@@ -24,6 +24,7 @@
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/TestSeams.h"
+#include "platform/toolkit/internal/ScriptObjects.h"
 #include "platform/toolkit/internal/GrafObjects.h"
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/toolkit/internal/Raster.h"
@@ -949,6 +950,7 @@ bool UGRAFGETINFO(Client& c, UId graf, UGrafInfo* info) {
         toolkit::setStatus(c, ustatus::kGrafBadAttr, toolkit::kComp);
         return false;
     }
+    if (toolkit::scriptInfo(graf, info)) return true;
     // An image object answers for itself: its pixels at 96 dots per inch.
     if (auto* image = toolkit::findGrafObject<toolkit::ImageObject>(graf)) {
         info->depth = image->mono ? 1 : 24;

@@ -187,7 +187,15 @@ QPoint toDevice(const Target& t, int x, int y) {
 
 const QImage* surfaceOf(const Target& t) { return t.image; }
 
-void paintSpans(Target& t, const raster::SpanSet& spans, const raster::Ink& ink) {
+void paintSpans(Target& t, const raster::SpanSet& spans, const raster::Ink& ink, const QRegion* extraClip) {
+    if (extraClip) {
+        raster::SpanSet outside = spans;
+        outside.subtract(raster::SpanSet::fromRegion(*extraClip));
+        raster::SpanSet inside = spans;
+        inside.subtract(outside);
+        paintSpans(t, inside, ink, nullptr);
+        return;
+    }
     if (t.graf) {
         toolkit::paintSpans(*t.graf, spans, ink);
     } else if (t.image) {
@@ -196,9 +204,10 @@ void paintSpans(Target& t, const raster::SpanSet& spans, const raster::Ink& ink)
 }
 
 void placeImage(Target& t, const QRect& to, const QImage& source, const QRect& from, bool mono, QRgb zeroColour,
-                QRgb oneColour) {
+                QRgb oneColour, const QRegion* extraClip) {
     if (to.isEmpty() || from.isEmpty() || source.isNull()) return;
     QRegion area(to);
+    if (extraClip) area &= *extraClip;
     if (t.graf) {
         area &= t.graf->clip & QRegion(t.graf->deviceRect());
     } else if (t.image) {
@@ -467,23 +476,48 @@ BOOL BitBlt(HDC dc, int x, int y, int width, int height, HDC source, int sx, int
 
 namespace {
 
+BOOL drawArc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2, bool pie) {
+    DcState* s = stateOf(dc);
+    windows::Target t;
+    if (!s || !windows::targetOf(dc, &t)) return FALSE;
+    const QRect box = windows::toDevice(t, left, top, right, bottom);
+    if (box.isEmpty()) return TRUE;
+    const windows::ArcGeometry arc =
+        windows::arcGeometry(box, windows::toDevice(t, x1, y1), windows::toDevice(t, x2, y2));
+    if (pie) {
+        raster::Ink ink;
+        raster::MonoPattern pattern;
+        if (brushInk(*s, ink, pattern)) {
+            raster::SpanSet wedge;
+            windows::wedgeSpans(box, arc, false, wedge);
+            windows::paintSpans(t, wedge, ink);
+        }
+    }
+    raster::Ink ink;
+    int width = 1;
+    if (!penInk(*s, ink, width, t)) return TRUE;
+    raster::SpanSet outline;
+    windows::arcOutline(box, arc, width, pie ? windows::kArcPie : windows::kArcOpen, outline);
+    windows::paintSpans(t, outline, ink);
+    return TRUE;
+}
+
+}  // namespace
+
+namespace windows {
+
+namespace {
 constexpr double kPi = 3.14159265358979323846;
+}
 
-// The wedge between two rays, as the ellipse's parametric angles (degrees)
-// of its start and its counter-clockwise sweep.
-struct Sweep {
-    double startDeg, sweepDeg;
-    double startGeo, sweepGeo;  // the same as angles of the rays (radians)
-};
-
-Sweep sweepOf(const QRect& box, QPoint a, QPoint b) {
+ArcGeometry arcGeometry(const QRect& box, QPoint a, QPoint b) {
     const double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
     const double rx = std::max(box.width() / 2.0, 0.5), ry = std::max(box.height() / 2.0, 0.5);
     auto geo = [&](QPoint p) { return std::atan2(cy - (p.y() + 0.5), (p.x() + 0.5) - cx); };
     auto param = [&](QPoint p) {
         return std::atan2((cy - (p.y() + 0.5)) * rx, ((p.x() + 0.5) - cx) * ry) * 180 / kPi;
     };
-    Sweep s;
+    ArcGeometry s;
     s.startGeo = geo(a);
     double g = geo(b) - s.startGeo;
     while (g <= 0) g += 2 * kPi;
@@ -499,61 +533,67 @@ Sweep sweepOf(const QRect& box, QPoint a, QPoint b) {
     return s;
 }
 
-BOOL drawArc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2, bool pie) {
-    DcState* s = stateOf(dc);
-    windows::Target t;
-    if (!s || !windows::targetOf(dc, &t)) return FALSE;
-    const QRect box = windows::toDevice(t, left, top, right, bottom);
-    if (box.isEmpty()) return TRUE;
-    const Sweep sw = sweepOf(box, windows::toDevice(t, x1, y1), windows::toDevice(t, x2, y2));
+namespace {
+QPointF ellipsePoint(const QRect& box, double deg) {
     const double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
-    if (pie) {
-        raster::Ink ink;
-        raster::MonoPattern pattern;
-        if (brushInk(*s, ink, pattern)) {
-            raster::SpanSet ellipse, wedge;
-            raster::fillEllipse(box, ellipse);
-            for (const raster::Span& span : ellipse.spans) {
-                int run = INT32_MIN;
-                for (int x = span.x0; x < span.x1; ++x) {
-                    double a = std::atan2(cy - (span.y + 0.5), (x + 0.5) - cx) - sw.startGeo;
+    const double r = deg * kPi / 180;
+    return QPointF(cx + box.width() / 2.0 * std::cos(r), cy - box.height() / 2.0 * std::sin(r));
+}
+}  // namespace
+
+void wedgeSpans(const QRect& box, const ArcGeometry& arc, bool chord, raster::SpanSet& out) {
+    const double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
+    raster::SpanSet ellipse;
+    raster::fillEllipse(box, ellipse);
+    const QPointF p1 = ellipsePoint(box, arc.startDeg), p2 = ellipsePoint(box, arc.startDeg + arc.sweepDeg);
+    for (const raster::Span& span : ellipse.spans) {
+        int run = INT32_MIN;
+        for (int x = span.x0; x <= span.x1; ++x) {
+            bool inside = false;
+            if (x < span.x1) {
+                const double px = x + 0.5, py = span.y + 0.5;
+                if (arc.sweepGeo >= 2 * kPi) {
+                    inside = true;
+                } else if (chord) {
+                    // The side of the chord the arc runs on (counter-clockwise
+                    // from p1 to p2 on screen: the left of p1 -> p2 with y up).
+                    const double cross = (p2.x() - p1.x()) * (-(py - p1.y())) - (-(p2.y() - p1.y())) * (px - p1.x());
+                    inside = cross <= 0;
+                } else {
+                    double a = std::atan2(cy - py, px - cx) - arc.startGeo;
                     while (a < 0) a += 2 * kPi;
                     while (a >= 2 * kPi) a -= 2 * kPi;
-                    const bool inside = a <= sw.sweepGeo;
-                    if (inside && run == INT32_MIN) run = x;
-                    if (!inside && run != INT32_MIN) {
-                        wedge.add(span.y, run, x);
-                        run = INT32_MIN;
-                    }
+                    inside = a <= arc.sweepGeo;
                 }
-                if (run != INT32_MIN) wedge.add(span.y, run, span.x1);
             }
-            wedge.normalise();
-            windows::paintSpans(t, wedge, ink);
+            if (inside && run == INT32_MIN) run = x;
+            if (!inside && run != INT32_MIN) {
+                out.add(span.y, run, x);
+                run = INT32_MIN;
+            }
         }
     }
-    raster::Ink ink;
-    int width = 1;
-    if (!penInk(*s, ink, width, t)) return TRUE;
-    raster::SpanSet outline;
-    raster::strokeArc(box, sw.startDeg, sw.sweepDeg, width, nullptr, outline);
-    if (pie && sw.sweepDeg < 360) {
-        const double rx = box.width() / 2.0, ry = box.height() / 2.0;
-        auto end = [&](double deg) {
-            const double r = deg * kPi / 180;
-            return QPoint(int(std::floor(cx + rx * std::cos(r))), int(std::floor(cy - ry * std::sin(r))));
-        };
-        const QPoint radii[3] = {end(sw.startDeg), QPoint(int(std::floor(cx)), int(std::floor(cy))),
-                                 end(sw.startDeg + sw.sweepDeg)};
-        raster::SpanSet lines;
-        raster::strokePolyline(radii, 3, false, width, nullptr, lines);
-        outline.unite(lines);
-    }
-    windows::paintSpans(t, outline, ink);
-    return TRUE;
+    out.normalise();
 }
 
-}  // namespace
+void arcOutline(const QRect& box, const ArcGeometry& arc, int width, int closing, raster::SpanSet& out) {
+    raster::strokeArc(box, arc.startDeg, arc.sweepDeg, width, nullptr, out);
+    if (closing == kArcOpen || arc.sweepDeg >= 360) return;
+    const QPointF a = ellipsePoint(box, arc.startDeg), b = ellipsePoint(box, arc.startDeg + arc.sweepDeg);
+    const QPoint pa(int(std::floor(a.x())), int(std::floor(a.y()))), pb(int(std::floor(b.x())), int(std::floor(b.y())));
+    const QPoint centre(int(std::floor(box.left() + box.width() / 2.0)), int(std::floor(box.top() + box.height() / 2.0)));
+    raster::SpanSet lines;
+    if (closing == kArcPie) {
+        const QPoint radii[3] = {pa, centre, pb};
+        raster::strokePolyline(radii, 3, false, width, nullptr, lines);
+    } else {
+        const QPoint chord[2] = {pa, pb};
+        raster::strokePolyline(chord, 2, false, width, nullptr, lines);
+    }
+    out.unite(lines);
+}
+
+}  // namespace windows
 
 BOOL Arc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2) {
     return drawArc(dc, left, top, right, bottom, x1, y1, x2, y2, false);

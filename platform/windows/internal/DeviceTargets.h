@@ -33,14 +33,30 @@ QPoint toDevice(const Target& target, int x, int y);
 int32_t hScaleOf(const Target& target);
 // The target's surface in device pixels, when it can be read back.
 const QImage* surfaceOf(const Target& target);
-// Paints a device pixel set within the target's clip.
-void paintSpans(Target& target, const toolkit::raster::SpanSet& spans, const toolkit::raster::Ink& ink);
+// Paints a device pixel set within the target's clip (and within extraClip,
+// when given).
+void paintSpans(Target& target, const toolkit::raster::SpanSet& spans, const toolkit::raster::Ink& ink,
+                const QRegion* extraClip = nullptr);
 // Copies the from rectangle of an image into the device rectangle to, nearest
 // neighbour, within the target's clip. A mono source paints its black pixels
 // in zeroColour and its white ones in oneColour, and a shrunk mono source
 // keeps a black pixel wherever its cell holds one.
 void placeImage(Target& target, const QRect& to, const QImage& source, const QRect& from, bool mono,
-                QRgb zeroColour, QRgb oneColour);
+                QRgb zeroColour, QRgb oneColour, const QRegion* extraClip = nullptr);
+
+// Arcs, wedges and chords of the ellipse inscribed in a device box between
+// the rays through two device points (counter-clockwise from the first;
+// equal rays: the whole ellipse).
+struct ArcGeometry {
+    double startDeg = 0, sweepDeg = 360;  // parametric angles of the ellipse
+    double startGeo = 0, sweepGeo = 0;    // angles of the rays (radians)
+};
+ArcGeometry arcGeometry(const QRect& box, QPoint from, QPoint to);
+// The pixels of the wedge (pie) or of the chord's segment.
+void wedgeSpans(const QRect& box, const ArcGeometry& arc, bool chord, toolkit::raster::SpanSet& out);
+// The outline: the arc, and for a pie its two radii, for a chord its chord.
+void arcOutline(const QRect& box, const ArcGeometry& arc, int width, int closing, toolkit::raster::SpanSet& out);
+constexpr int kArcOpen = 0, kArcPie = 1, kArcChord = 2;
 
 // Memory contexts and drawing objects, for Gdi.cpp's DeleteDC and
 // DeleteObject: true when the handle was one and is now gone.
