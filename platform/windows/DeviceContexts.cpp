@@ -489,7 +489,7 @@ BOOL drawArc(HDC dc, int left, int top, int right, int bottom, int x1, int y1, i
         raster::MonoPattern pattern;
         if (brushInk(*s, ink, pattern)) {
             raster::SpanSet wedge;
-            windows::wedgeSpans(box, arc, false, wedge);
+            windows::wedgeSpans(box, arc, false, windows::surfaceRect(t), wedge);
             windows::paintSpans(t, wedge, ink);
         }
     }
@@ -541,12 +541,22 @@ QPointF ellipsePoint(const QRect& box, double deg) {
 }
 }  // namespace
 
-void wedgeSpans(const QRect& box, const ArcGeometry& arc, bool chord, raster::SpanSet& out) {
+QRect surfaceRect(const Target& t) {
+    if (t.image) return t.image->rect();
+    if (t.graf) return t.graf->deviceRect();
+    return {};
+}
+
+void wedgeSpans(const QRect& box, const ArcGeometry& arc, bool chord, const QRect& visible, raster::SpanSet& out) {
     const double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
     raster::SpanSet ellipse;
     raster::fillEllipse(box, ellipse);
     const QPointF p1 = ellipsePoint(box, arc.startDeg), p2 = ellipsePoint(box, arc.startDeg + arc.sweepDeg);
-    for (const raster::Span& span : ellipse.spans) {
+    const int left = visible.left(), right = visible.right() + 1;
+    for (const raster::Span& whole : ellipse.spans) {
+        if (whole.y < visible.top() || whole.y > visible.bottom()) continue;
+        const raster::Span span{whole.y, std::max(whole.x0, left), std::min(whole.x1, right)};
+        if (span.x0 >= span.x1) continue;
         int run = INT32_MIN;
         for (int x = span.x0; x <= span.x1; ++x) {
             bool inside = false;

@@ -469,7 +469,7 @@ private:
             penInk(pen, pw);
             const int closing = function == 0x0817 ? windows::kArcOpen : function == 0x081A ? windows::kArcPie : windows::kArcChord;
             windows::arcOutline(b, arc, pw, closing, frame);
-            if (function != 0x0817) windows::wedgeSpans(b, arc, function == 0x0830, fill);
+            if (function != 0x0817) windows::wedgeSpans(b, arc, function == 0x0830, surface_, fill);
             fillAndFrame(fill, frame);
             return true;
         }

@@ -52,8 +52,12 @@ struct ArcGeometry {
     double startGeo = 0, sweepGeo = 0;    // angles of the rays (radians)
 };
 ArcGeometry arcGeometry(const QRect& box, QPoint from, QPoint to);
-// The pixels of the wedge (pie) or of the chord's segment.
-void wedgeSpans(const QRect& box, const ArcGeometry& arc, bool chord, toolkit::raster::SpanSet& out);
+// The pixels of the wedge (pie) or of the chord's segment that lie within
+// visible (the surface: only those are worked out).
+void wedgeSpans(const QRect& box, const ArcGeometry& arc, bool chord, const QRect& visible,
+                toolkit::raster::SpanSet& out);
+// The target's whole surface in device pixels.
+QRect surfaceRect(const Target& target);
 // The outline: the arc, and for a pie its two radii, for a chord its chord.
 void arcOutline(const QRect& box, const ArcGeometry& arc, int width, int closing, toolkit::raster::SpanSet& out);
 constexpr int kArcOpen = 0, kArcPie = 1, kArcChord = 2;
