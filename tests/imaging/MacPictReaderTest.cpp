@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "imaging/MacPictReader.h"
+#include "imaging/MacPictRenderer.h"
+#include "imaging/PictParseInfo.h"
 #include "tests/imaging/PictFixture.h"
 #include "tests/imaging/PictFixtures.h"
 
@@ -170,6 +172,29 @@ TEST_F(MacPictReader, TheFrameMapsOntoTheDestinationAndTheGrafGetsItsRecordsBack
     UGRAFGETATTRS(gClient, graf, 0, ugrafattr::Pen, 63, &after);
     EXPECT_EQ(after.colour.g, 255);
     EXPECT_EQ(after.colour.r, 0);
+}
+
+TEST_F(MacPictReader, SizesAndScalesAreWorkedOutWide) {
+    // A text size of 400 is 40,000 hundredths, past 16 bits.
+    tyPictParseInfo st;
+    st.graf = NewGraf(10, 10);
+    st.opcode = 0x0D;
+    PP_SetAttribute(st, 400, nullptr);
+    EXPECT_EQ(st.draw.font.size, 40000);
+    // A wide destination on a graf at 8 times: the new scale passes 32 bits
+    // on the way (30,000 x 8.0 in 16.16) but not at its end.
+    const UId graf = NewGraf(10, 10);
+    UGrafCoords zoom{0, 8 << 16, 1 << 16};
+    UGRAFSETATTRS(gClient, graf, 0, ugrafattr::Coords, 7, &zoom);
+    PictBytes p(2, QDRect{0, 0, 10, 10});
+    tyPictParseInfo walk;
+    ASSERT_TRUE(InitParsing(Handle(p.finish()), URect{0, 0, 30000, 10}, graf, walk));
+    UGrafCoords scaled{};
+    UGRAFGETATTRS(gClient, graf, 0, ugrafattr::Coords, 7, &scaled);
+    EXPECT_EQ(scaled.hScale, 24000 << 16);
+    EndParsing(walk);
+    UGRAFGETATTRS(gClient, graf, 0, ugrafattr::Coords, 7, &scaled);
+    EXPECT_EQ(scaled.hScale, 8 << 16);
 }
 
 }  // namespace

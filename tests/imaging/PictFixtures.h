@@ -82,6 +82,10 @@ inline PictFixture Version1() {
     // A packed one of 8 row bytes (64 x 4), stretched to twice its height.
     p.op(0x98), p.w(8), p.rect({0, 0, 4, 64}), p.rect({0, 0, 4, 64}), p.rect({70, 20, 78, 84}), p.w(0);
     PackedRows(p, 8, 4, [](int x, int y) { return uint8_t(x % 2 ? 0xCC >> y : 0x3C); });
+    // Row bytes wider than the rows need (6 for 20 pixels): drawn from the
+    // rows' own start each time.
+    p.op(0x90), p.w(6), p.rect({0, 0, 6, 20}), p.rect({0, 0, 6, 20}), p.rect({88, 120, 94, 140}), p.w(0);
+    for (int y = 0; y < 6; ++y) p.b(0xF0), p.b(0x0F), p.b(0xC0), p.b(0xFF), p.b(0xFF), p.b(0xFF);
     // The origin moves by dh = -10, dv = 0: the square lands 10 to the right.
     p.op(0x0C), p.w(-10), p.w(0);
     p.op(0x31), p.rect({0, 0, 10, 10});
