@@ -85,6 +85,7 @@ TEST_F(DibPictures, EveryDepthAndRowLengthDrawsAsTheDibItself) {
         {301, 3, 8},     // incompressible rows over 250 bytes
         {40, 6, 24},     // deeper rows through the colour cube
         {13, 5, 4, true},  // a core header
+        {30, 2, 4},      // a block rounded up by more than a row's padding
     };
     for (const DibSpec& s : specs) {
         SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + "x" + std::to_string(s.bits));
