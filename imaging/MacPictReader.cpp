@@ -9,8 +9,8 @@
 #include "framework/Globals.h"
 #include "framework/MemDesc.h"
 #include "imaging/MacPictRenderer.h"
+#include "imaging/PictMemory.h"
 #include "imaging/PictParseInfo.h"
-#include "platform/toolkit/Data.h"
 #include "text/FontManager.h"
 #include "text/FontMapper.h"
 
@@ -539,7 +539,7 @@ void PP_Init() {
 
 bool GetNBytes(tyPictParseInfo& st, void* destination, uint32_t count) {
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(count, Left(st)));
-    if (n) UDBLKCOPY(gClient, destination, st.data + st.position, n);
+    PBlockMove(st.data + st.position, destination, n);
     st.position += n;
     return n == count;
 }

@@ -6,6 +6,7 @@
 
 #include "imaging/MacPictReader.h"
 #include "imaging/MacPictRenderer.h"
+#include "imaging/PictMemory.h"
 #include "imaging/PictParseInfo.h"
 #include "tests/imaging/PictFixture.h"
 #include "tests/imaging/PictFixtures.h"
@@ -195,6 +196,29 @@ TEST_F(MacPictReader, SizesAndScalesAreWorkedOutWide) {
     EndParsing(walk);
     UGRAFGETATTRS(gClient, graf, 0, ugrafattr::Coords, 7, &scaled);
     EXPECT_EQ(scaled.hScale, 8 << 16);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictMemory, HandlesGrowAndPointersFill) {
+    const UId h = PReallocHandle(0, 8);
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(static_cast<uint8_t*>(PLockHandle(h))[7], 0);
+    PUnlockHandle(h);
+    EXPECT_EQ(PReallocHandle(h, 64), h);
+    auto* p = static_cast<uint8_t*>(PNewPtrClear(16));
+    ASSERT_NE(p, nullptr);
+    PSetMem(p, 4, 0xAB);
+    uint8_t copy[4] = {};
+    PBlockMove(p, copy, 4);
+    EXPECT_EQ(copy[3], 0xAB);
+    EXPECT_EQ(p[4], 0);
+    PDisposPtrIf(p);
+    PDisposHandleIf(h);
+    PDisposHandleIf(0);
+    EXPECT_EQ(PMemError(), 0);
 }
 
 }  // namespace
