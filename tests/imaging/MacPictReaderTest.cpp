@@ -222,3 +222,28 @@ TEST(PictMemory, HandlesGrowAndPointersFill) {
 }
 
 }  // namespace
+
+namespace {
+
+using MacPictWedges = PictTest;
+
+TEST_F(MacPictWedges, AnglesRunClockwiseFromTwelveOClock) {
+    // Start 0, arc 90: the quarter from twelve to three o'clock, whichever
+    // way the sign of the arc or its turns beyond 360 put it.
+    struct Case {
+        int16_t start, arc;
+    };
+    for (const Case c : {Case{0, 90}, Case{90, -90}, Case{0, 450}}) {
+        SCOPED_TRACE(std::to_string(c.start) + " " + std::to_string(c.arc));
+        PictBytes p(2, QDRect{0, 0, 40, 40});
+        p.op(0x0061), p.rect({0, 0, 40, 40}), p.w(c.start), p.w(c.arc);  // paint
+        const UId graf = NewGraf(40, 40);
+        DrawMacPicture(Handle(p.finish()), QDRect{0, 0, 40, 40}, graf);
+        const PixelImage image = Pixels(graf);
+        EXPECT_EQ(image.at(28, 12), 0xFF000000u);  // upper right
+        EXPECT_EQ(image.at(12, 12), 0xFFFFFFFFu);  // upper left
+        EXPECT_EQ(image.at(28, 28), 0xFFFFFFFFu);  // lower right
+    }
+}
+
+}  // namespace
