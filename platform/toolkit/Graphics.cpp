@@ -24,10 +24,10 @@
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/TestSeams.h"
-#include "platform/toolkit/internal/ScriptObjects.h"
 #include "platform/toolkit/internal/GrafObjects.h"
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/toolkit/internal/Raster.h"
+#include "platform/toolkit/internal/ScriptObjects.h"
 #include "platform/windows/Gdi.h"
 
 namespace toolkit {

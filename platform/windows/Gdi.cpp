@@ -18,8 +18,8 @@
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/internal/Grafs.h"
-#include "platform/windows/internal/GdiBitmaps.h"
 #include "platform/windows/internal/DeviceTargets.h"
+#include "platform/windows/internal/GdiBitmaps.h"
 
 namespace {
 
