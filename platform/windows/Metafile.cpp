@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/Fonts.h"
+#include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/toolkit/internal/Raster.h"
 #include "platform/windows/Kernel.h"
@@ -160,13 +162,16 @@ struct Object {
     COLORREF colour = 0;
     raster::MonoPattern pattern;
     QRgb fore = 0xFF000000u, back = 0xFFFFFFFFu;  // pattern brushes
+    UFontDesc font{};  // fonts: the face, the height in logical units, weight, style
+    int fontHeight = 0;
 };
 
 struct State {
     COLORREF text = 0, back = 0xFFFFFF;
     int rop2 = R2_COPYPEN;
     bool winding = false;
-    int pen = -1, brush = -1;  // -1: the default black pen, white brush
+    int pen = -1, brush = -1, font = -1;  // -1: the default black pen, white brush, system font
+    bool baseline = false;     // text aligned on its baseline, else its top
     QPoint current;
     int32_t wx = 0, wy = 0, wex = 0, wey = 0;  // ext 0: device units
     QRegion clip;
@@ -298,6 +303,51 @@ private:
 
     bool need(size_t n) const { return count_ >= n; }
 
+    // Text in the selected font and the text colour, drawn through the graf
+    // (a memory context has no fonts): transparent, at its top-left or its
+    // baseline as the alignment says.
+    void drawText(int x, int y, const uint8_t* text, int count) {
+        toolkit::Graf* g = t_.graf;
+        if (!g || count <= 0) return;
+        static Client c;
+        UFontDesc desc{};
+        int height = 12;
+        if (s_.font >= 0) {
+            desc = objects_[size_t(s_.font)].font;
+            height = objects_[size_t(s_.font)].fontHeight;
+        }
+        if (!desc.face[0]) std::memcpy(desc.face, "Arial", 6);
+        const int64_t pixels = s_.wey == 0 ? height : int64_t(height) * surface_.height() / std::abs(s_.wey);
+        // Pixels at the graf's 96 to the inch, in hundredths of a point.
+        desc.size = int32_t(std::clamp<int64_t>(pixels * 75, 100, 100000));
+        const UId graf = g->id;
+        const UId font = UFONTCREATE(c, 4, graf, &desc, 0x90102);
+        if (!font) return;
+        UGrafText saved{};
+        UGRAFGETATTRS(c, graf, 0, ugrafattr::Text, 63, &saved);
+        UGrafPen savedPen{};
+        UGRAFGETATTRS(c, graf, 0, ugrafattr::Pen, 63, &savedPen);
+        UGrafText record = saved;
+        record.mode = 4;
+        record.font = font;
+        record.colour = UGrafColor{uint8_t(s_.text), uint8_t(s_.text >> 8), uint8_t(s_.text >> 16), 0};
+        UGRAFSETATTRS(c, graf, 0, ugrafattr::Text, 63, &record);
+        UGrafPen pen = savedPen;
+        pen.mode = s_.rop2 == R2_NOT ? 8 : 1;
+        UGRAFSETATTRS(c, graf, 0, ugrafattr::Pen, 63, &pen);
+        QPoint at = map(x, y);
+        if (!s_.baseline) {
+            UFontPhys phys{};
+            UFONTGETPHYSATTRS(c, font, graf, &phys, ufontphys::Ascent);
+            at.ry() += g->isIdentity() ? phys.ascent : toolkit::scaleFloor(phys.ascent, g->effectiveVScale());
+        }
+        UGRAFMOVETO(c, graf, g->toLogicalX(at.x()), g->toLogicalY(at.y()));
+        UGRAFDRAWTEXT(c, graf, reinterpret_cast<const char*>(text), count, 0);
+        UGRAFSETATTRS(c, graf, 0, ugrafattr::Text, 63, &saved);
+        UGRAFSETATTRS(c, graf, 0, ugrafattr::Pen, 63, &savedPen);
+        UFONTRELEASE(c, font);
+    }
+
     bool playRecord(uint16_t function) {
         raster::SpanSet fill, frame;
         int w = 1;
@@ -305,7 +355,8 @@ private:
         switch (function) {
         case 0x020B: if (!need(2)) return false; s_.wy = p(0), s_.wx = p(1); return true;
         case 0x020C: if (!need(2)) return false; s_.wey = p(0), s_.wex = p(1); return true;
-        case 0x020D: case 0x020E: case 0x0103: case 0x0102: case 0x012E: case 0x0107: return true;
+        case 0x020D: case 0x020E: case 0x0103: case 0x0102: case 0x0107: return true;
+        case 0x012E: if (!need(1)) return false; s_.baseline = (uint16_t(p(0)) & 0x18) == 0x18; return true;
         case 0x001E: if (saved_.size() < 256) saved_.push_back(s_); return true;
         case 0x0127: {
             if (!need(1)) return false;
@@ -331,7 +382,17 @@ private:
                 if (!need(4)) return false;
                 o.kind = Object::Brush, o.style = uint16_t(p(0)) == 1 ? 1 : 0, o.colour = p32(1) & 0xFFFFFF;
             } else if (function == 0x02FB) {
+                if (!need(9)) return false;
                 o.kind = Object::Font;
+                o.fontHeight = std::abs(int(p(0)));
+                o.font.weight = std::clamp<int>(p(4), 0, 1000);
+                if (params_[10] & 0xFF) o.font.style |= ufontstyle::Italic;
+                if (params_[11]) o.font.style |= ufontstyle::Underline;
+                const size_t faceBytes = std::min<size_t>(32, (count_ - 9) * 2);
+                size_t n = 0;
+                while (n < faceBytes && n < 32 && params_[18 + n]) ++n;
+                std::memcpy(o.font.face, params_ + 18, n);
+                o.font.face[n] = 0;
             } else {
                 o.kind = Object::Brush;
                 o.style = 3;
@@ -367,6 +428,7 @@ private:
             if (size_t(i) >= objects_.size()) return true;
             if (objects_[size_t(i)].kind == Object::Pen) s_.pen = i;
             if (objects_[size_t(i)].kind == Object::Brush) s_.brush = i;
+            if (objects_[size_t(i)].kind == Object::Font) s_.font = i;
             return true;
         }
         case 0x01F0: {
@@ -376,6 +438,7 @@ private:
             objects_[size_t(i)] = Object{};
             if (s_.pen == i) s_.pen = -1;
             if (s_.brush == i) s_.brush = -1;
+            if (s_.font == i) s_.font = -1;
             return true;
         }
         case 0x0214: if (!need(2)) return false; s_.current = QPoint(p(1), p(0)); return true;
@@ -473,10 +536,22 @@ private:
             fillAndFrame(fill, frame);
             return true;
         }
-        case 0x0521: case 0x0A32:
-            // Text needs the metafile's fonts, which the player does not make:
-            // text records are passed over.
+        case 0x0521: {
+            if (!need(1)) return false;
+            const int n = p(0);
+            const size_t words = (size_t(std::max(n, 0)) + 1) / 2;
+            if (n < 0 || 1 + words + 2 > count_) return false;
+            drawText(p(2 + words), p(1 + words), params_ + 2, n);
             return true;
+        }
+        case 0x0A32: {
+            if (!need(4)) return false;
+            const int n = p(2);
+            const size_t at = (uint16_t(p(3)) & 6) ? 8 : 4;
+            if (n < 0 || at + (size_t(n) + 1) / 2 > count_) return false;
+            drawText(p(1), p(0), params_ + 2 * at, n);
+            return true;
+        }
         case 0x0416: {
             if (!need(4)) return false;
             s_.clip &= QRegion(box(p(3), p(2), p(1), p(0)));

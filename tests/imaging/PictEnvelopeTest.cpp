@@ -123,3 +123,71 @@ TEST_F(PictEnvelope, NoBlockOrAnUnknownTagDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A metafile written word by word: header, records, end record.
+std::vector<uint8_t> Metafile(const std::vector<std::vector<uint16_t>>& records, uint16_t objects) {
+    std::vector<uint16_t> words = {1, 9, 0x300, 0, 0, objects, 0, 0, 0};
+    for (const auto& r : records) {
+        const uint32_t n = uint32_t(r.size()) + 2;  // the function is r[0]
+        words.push_back(uint16_t(n)), words.push_back(uint16_t(n >> 16));
+        words.insert(words.end(), r.begin(), r.end());
+    }
+    words.push_back(3), words.push_back(0), words.push_back(0);
+    std::vector<uint8_t> bytes;
+    for (uint16_t w : words) bytes.push_back(uint8_t(w)), bytes.push_back(uint8_t(w >> 8));
+    return bytes;
+}
+
+std::vector<uint8_t> MetaEnvelope(const std::vector<uint8_t>& metafile) {
+    std::vector<uint8_t> e(38, 0);
+    e[0] = 14, e[10] = 0x11, e[11] = 0x01, e[12] = 0xFF, e[14] = 1;
+    std::memcpy(e.data() + 16, "META", 4);
+    const uint32_t n = uint32_t(metafile.size());
+    std::memcpy(e.data() + 34, &n, 4);
+    e.insert(e.end(), metafile.begin(), metafile.end());
+    return e;
+}
+
+using MetafilePlayer = PictTest;
+
+TEST_F(MetafilePlayer, TextIsDrawnInTheSelectedFontAndColour) {
+    std::vector<uint16_t> font = {0x02FB, uint16_t(-30), 0, 0, 0, 700, 0, 0, 0, 0};
+    const char face[] = "Arial";
+    for (size_t i = 0; i < 16; ++i) {
+        const uint8_t lo = i * 2 < sizeof face ? uint8_t(face[i * 2]) : 0;
+        const uint8_t hi = i * 2 + 1 < sizeof face ? uint8_t(face[i * 2 + 1]) : 0;
+        font.push_back(uint16_t(lo | hi << 8));
+    }
+    const std::vector<uint8_t> metafile = Metafile(
+        {{0x020B, 0, 0}, {0x020C, 50, 100}, font, {0x012D, 0}, {0x0209, 0x00FF, 0x0000},
+         {0x0521, 2, uint16_t('H' | 'i' << 8), 10, 10}},
+        1);
+    const UId graf = NewGraf(100, 50);
+    EXPECT_EQ(DrawPICTHandle(graf, QDRect{0, 0, 50, 100}, 8, Handle(MetaEnvelope(metafile))), 1);
+    const PixelImage image = Pixels(graf);
+    int red = 0, outside = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            if (image.at(x, y) != 0xFFFF0000u) continue;
+            ++red;
+            if (x < 10 || y < 10 || x > 60 || y > 45) ++outside;
+        }
+    EXPECT_GT(red, 50);
+    EXPECT_EQ(outside, 0);
+}
+
+TEST_F(MetafilePlayer, RecordsThatLieAboutTheirCountsStopThePlay) {
+    // A polygon of 1,000 points in a record of 3, and a text of 200 bytes in
+    // one of 2: played as far as they are sound, neither read past.
+    const UId graf = NewGraf(20, 20);
+    for (const std::vector<uint16_t>& bad : {std::vector<uint16_t>{0x0324, 1000, 1, 2},
+                                             std::vector<uint16_t>{0x0521, 200, 0x4141},
+                                             std::vector<uint16_t>{0x0F43, 0x20, 0xCC, 0, 1, 1, 0, 0, 1, 1, 0, 0}}) {
+        const std::vector<uint8_t> metafile = Metafile({{0x041B, 15, 15, 5, 5}, bad}, 0);
+        EXPECT_EQ(DrawPICTHandle(graf, QDRect{0, 0, 20, 20}, 8, Handle(MetaEnvelope(metafile))), 1);
+    }
+}
+
+}  // namespace
