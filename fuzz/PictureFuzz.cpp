@@ -33,6 +33,25 @@ namespace {
 
 UId gGraf = 0;
 
+// Metafile records written word by word, ended by the end record, behind
+// their header.
+struct MetafileBytes {
+    std::vector<uint16_t> words;
+    void record(uint16_t function, const std::vector<uint16_t>& params) {
+        const uint32_t n = uint32_t(params.size()) + 3;
+        words.push_back(uint16_t(n)), words.push_back(uint16_t(n >> 16)), words.push_back(function);
+        words.insert(words.end(), params.begin(), params.end());
+    }
+    std::vector<uint8_t> finish() const {
+        std::vector<uint16_t> all = {1, 9, 0x300, 0, 0, 8, 64, 0, 0};
+        all.insert(all.end(), words.begin(), words.end());
+        all.push_back(3), all.push_back(0), all.push_back(0);
+        std::vector<uint8_t> bytes;
+        for (uint16_t w : all) bytes.push_back(uint8_t(w)), bytes.push_back(uint8_t(w >> 8));
+        return bytes;
+    }
+};
+
 std::vector<uint8_t> BytesOf(VMemDesc* h) {
     const auto* p = static_cast<const uint8_t*>(VMemLock(h));
     std::vector<uint8_t> out(p, p + VMemGetHandleSize(h));
@@ -82,6 +101,39 @@ void WriteSeeds(const char* folder) {
         e.insert(e.end(), dib.begin(), dib.end());
         put("envelope-dib", e);
         GlobalFree(g);
+    }
+    // A metafile of every kind of record the player knows, for the third
+    // way the bytes are drawn.
+    {
+        MetafileBytes w;
+        w.record(0x0103, {8});
+        w.record(0x020B, {0, 0});
+        w.record(0x020C, {100, 200});
+        w.record(0x001E, {});
+        w.record(0x0201, {0x00FF, 0x00FF});
+        w.record(0x0209, {0x0000, 0x00FF});
+        w.record(0x02FA, {0, 3, 0, 0x00FF, 0});
+        w.record(0x02FC, {0, 0xFF00, 0, 0});
+        w.record(0x02FB, {uint16_t(-20), 0, 0, 0, 400, 0, 0, 0, 0, 'A' | 'r' << 8, 'i' | 'a' << 8, 'l'});
+        w.record(0x012D, {0}), w.record(0x012D, {1}), w.record(0x012D, {2});
+        w.record(0x041B, {50, 90, 10, 10});
+        w.record(0x0418, {90, 190, 40, 100});
+        w.record(0x061C, {10, 20, 95, 60, 55, 5});
+        w.record(0x0324, {3, 10, 10, 60, 20, 30, 70});
+        w.record(0x0325, {3, 100, 10, 150, 60, 190, 5});
+        w.record(0x0538, {2, 3, 3, 0, 0, 20, 0, 0, 20, 30, 30, 50, 30, 30, 50});
+        w.record(0x0817, {0, 100, 50, 200, 90, 190, 10, 110});
+        w.record(0x081A, {50, 200, 0, 100, 90, 190, 10, 110});
+        w.record(0x0830, {90, 150, 10, 150, 90, 190, 10, 110});
+        w.record(0x0214, {5, 5}), w.record(0x0213, {95, 195});
+        w.record(0x0521, {2, 'O' | 'K' << 8, 80, 20});
+        w.record(0x0A32, {60, 120, 3, 0, 'a' | 'b' << 8, 'c'});
+        w.record(0x0104, {6});
+        w.record(0x061D, {0x0009, 0x0055, 20, 20, 40, 40});
+        w.record(0x0416, {80, 180, 20, 20});
+        w.record(0x0127, {uint16_t(-1)});
+        w.record(0x01F0, {0});
+        put("metafile-shapes", w.finish());
     }
     // A bitmap envelope and a metafile one.
     {
