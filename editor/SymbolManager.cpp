@@ -24,8 +24,11 @@
 #include "framework/Failure.h"
 #include "framework/Globals.h"
 #include "imaging/Geometry.h"
+#include "imaging/MacPictReader.h"
+#include "imaging/PictEnvelope.h"
 #include "imaging/imgPortUCS.h"
 #include "platform/toolkit/Graphics.h"
+#include "shell/ProgramSettings.h"
 #include "text/SymbolTextLayout.h"
 #include "text/VarText.h"
 
@@ -416,11 +419,25 @@ void SymbolManager::Draw(const OMObjectRec* obj, bool shadowOnly) {
     if (!imgRectIsVisible(obj->bounds)) return;
     imgSetForeClassicColor(kVLTRed);
     imgSetForePat(12);
-    // A picture's data are drawn by the picture readers, which are not part
-    // of the program yet: until they are, a picture shows the placeholder
-    // unless its kind is the one never shown.
-    if (obj->shape == kShapePicture && obj->textBackground == kPictureNotShown) return;
+    gPictureLevel = gImgDisplayInfo.displayPictures ? gImgDisplayInfo.paintImageLevel : 0;
     const QDRect& r = obj->bounds;
+    if (obj->shape == kShapePicture) {
+        // By the picture's kind: one never shown, Macintosh pictures (the
+        // second only while pictures are shown at all), else an envelope.
+        const uint8_t kind = obj->textBackground;
+        if (kind == kPictureNotShown) return;
+        const UId graf = imgGetCurrentGraf();
+        bool drawn = false;
+        if (kind == 0 || kind == 3) {
+            if (kind == 0 || gPictureLevel != 0) {
+                DrawMacPicture(obj->picture, r, graf);
+                drawn = true;
+            }
+        } else {
+            drawn = DrawPICTHandle(graf, r, kind, obj->picture) != 0;
+        }
+        if (drawn) return;
+    }
     imgFrameRect(r);
     imgMoveTo(r.left, r.top);
     imgLineTo(r.right, r.bottom);

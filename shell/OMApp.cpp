@@ -16,6 +16,7 @@
 #include "framework/Startup.h"
 #include "imaging/BrushManager.h"
 #include "imaging/DocumentColours.h"
+#include "imaging/MacPictReader.h"
 #include "platform/toolkit/Application.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Data.h"
@@ -225,7 +226,7 @@ bool OMApp::InitApp() {
     StartSplash();
     InitSymbolManager();
     const bool result = VApplication::InitApp();
-    // The picture reader builds its table of opcodes here once it exists.
+    PP_Init();
     gClipboard = new Clipboard;
     gClipboard->IClipboard();
     UTWINIT(gClient);

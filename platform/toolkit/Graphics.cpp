@@ -27,6 +27,7 @@
 #include "platform/toolkit/internal/GrafObjects.h"
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/toolkit/internal/Raster.h"
+#include "platform/toolkit/internal/ScriptObjects.h"
 #include "platform/windows/Gdi.h"
 
 namespace toolkit {
@@ -965,6 +966,7 @@ bool UGRAFGETINFO(Client& c, UId graf, UGrafInfo* info) {
         toolkit::setStatus(c, ustatus::kGrafBadAttr, toolkit::kComp);
         return false;
     }
+    if (toolkit::scriptInfo(graf, info)) return true;
     // An image object answers for itself: its pixels at 96 dots per inch.
     if (auto* image = toolkit::findGrafObject<toolkit::ImageObject>(graf)) {
         info->depth = image->mono ? 1 : 24;

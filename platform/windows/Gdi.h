@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/toolkit/Types.h"
+#include "platform/windows/DeviceContexts.h"
 #include "platform/windows/Windows.h"
 
 // Deletes a memory device context (CreateCompatibleDC), or a device context
@@ -12,24 +13,8 @@
 // handle. The bitmap selected into a memory context stays its owner's.
 BOOL DeleteDC(HDC dc);
 
-// A memory device context: its surface is the bitmap selected into it, at
-// first a 1 x 1 monochrome stock bitmap. dc is 0 (the screen) or a live
-// device context; 0 for a stale one.
-HDC CreateCompatibleDC(HDC dc);
-// Selects a bitmap into a memory device context and answers the bitmap it
-// held before, to be selected back. 0, selecting nothing, for a stale
-// handle, a context that is not a memory context, or a bitmap already
-// selected into another context.
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
-// Copies the source rectangle (sx, sy, width, height), in the pixels of a
-// memory context's bitmap or of a graf's surface, to (x, y, width, height)
-// of a graf's device context, through that graf's mapping and clip
-// (stretched, nearest neighbour, when the mapping scales). Only SRCCOPY is
-// known. A monochrome source paints its black pixels in the destination
-// graf's text colour and its white ones in its back colour. Pixels outside
-// the source are left alone. FALSE for a stale handle, a destination that is
-// not a graf's context, or another raster operation.
-BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
+// Memory device contexts, selections and copies between contexts are in
+// DeviceContexts.h.
 
 // The program's bitmap resource of that id (a picture of resources/bitmaps),
 // as a new colour bitmap (1 plane x 32 bits) the caller deletes; by name,

@@ -69,9 +69,6 @@ constexpr UINT SW_SHOWMAXIMIZED = 3;
 // Window messages.
 constexpr UINT WM_WININICHANGE = 0x001A;
 
-// Raster operation of a straight copy (BitBlt).
-constexpr DWORD SRCCOPY = 0x00CC0020;
-
 // A device-dependent bitmap as GetObject describes it. bmWidthBytes is the
 // length of one row of one plane; the bits of the whole bitmap are
 // bmWidthBytes x bmPlanes x bmHeight bytes.
@@ -84,3 +81,62 @@ struct BITMAP {
     BYTE bmBitsPixel;
     void* bmBits;    // the bits to start with (CreateBitmapIndirect), or null
 };
+
+// Raster operation of the copies, and the colour use of DIB calls.
+constexpr DWORD SRCCOPY = 0x00CC0020;
+constexpr UINT DIB_RGB_COLORS = 0;
+
+// Stock objects.
+constexpr int WHITE_BRUSH = 0;
+constexpr int BLACK_BRUSH = 4;
+constexpr int HOLLOW_BRUSH = 5;
+constexpr int NULL_BRUSH = 5;
+constexpr int WHITE_PEN = 6;
+constexpr int BLACK_PEN = 7;
+constexpr int NULL_PEN = 8;
+constexpr int DEFAULT_PALETTE = 15;
+
+// Pen styles.
+constexpr int PS_SOLID = 0;
+constexpr int PS_NULL = 5;
+
+// Mixing modes of SetROP2.
+constexpr int R2_NOT = 6;
+constexpr int R2_COPYPEN = 13;
+
+// Device-independent bitmaps: these travel as bytes (little-endian), and the
+// structs have exactly the layout of those bytes.
+struct BITMAPINFOHEADER {
+    DWORD biSize;  // 40
+    LONG biWidth;
+    LONG biHeight;  // negative: rows top-down
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+struct BITMAPCOREHEADER {
+    DWORD bcSize;  // 12
+    WORD bcWidth;
+    WORD bcHeight;
+    WORD bcPlanes;
+    WORD bcBitCount;
+};
+struct RGBQUAD {
+    BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
+};
+struct RGBTRIPLE {
+    BYTE rgbtBlue, rgbtGreen, rgbtRed;
+};
+struct BITMAPINFO {
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40 && sizeof(BITMAPCOREHEADER) == 12 && sizeof(RGBQUAD) == 4 &&
+              sizeof(RGBTRIPLE) == 3);
+
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) { return COLORREF(r) | COLORREF(g) << 8 | COLORREF(b) << 16; }

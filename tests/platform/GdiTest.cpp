@@ -345,9 +345,8 @@ TEST_F(DeviceContexts, BitBltCopiesAMemoryContextsBitmapThroughTheGraf) {
     EXPECT_EQ(pixel(1, 4), rgb(128, 128, 128));
     EXPECT_EQ(pixel(2, 4), rgb(255, 255, 255));
     EXPECT_EQ(pixel(0, 5), rgb(255, 255, 255));
-    // Only straight copies; only into a graf's context.
+    // Only straight copies.
     EXPECT_EQ(BitBlt(dc, 0, 0, 3, 2, memory, 0, 0, 0x00EE0086), FALSE);
-    EXPECT_EQ(BitBlt(memory, 0, 0, 3, 2, dc, 0, 0, SRCCOPY), FALSE);
 
     // A mono bitmap: black in the text colour, white in the back colour.
     const uint8_t monoBits[] = {0x40, 0, 0x40, 0};  // 2 x 2: black, white per row
