@@ -484,7 +484,16 @@ void InvalidateAfterTyping(TextSession& t, const TypingNote& n, int32_t count, b
     SelectChar(t, from, false, &x, &y, &line);
     const int64_t bottom = int64_t{y} + s.lines[line].height;
     InvalidateRect(t, Rect(x, y, n.view.right, bottom));
-    if (rewrapped) InvalidateRect(t, Rect(n.view.left, bottom, n.view.right, n.view.bottom));
+    if (rewrapped) {
+        InvalidateRect(t, Rect(n.view.left, bottom, n.view.right, n.view.bottom));
+        return;
+    }
+    // Typed at a line's start, the character before is on the line above:
+    // the insertion's own line moved on too.
+    if (nowLine != line) {
+        const int32_t top = LineTop(s, nowLine);
+        InvalidateRect(t, Rect(n.view.left, top, n.view.right, int64_t{top} + s.lines[nowLine].height));
+    }
 }
 
 }  // namespace textworld
