@@ -283,6 +283,22 @@ TEST_F(TextHost, BlanksTypedInAPendingTypingStyleAreRedrawn) {
     EXPECT_EQ(FirstDifference(FullRedraw(), partial), "");
 }
 
+TEST_F(TextHost, ATallerCharacterRedrawsItsLineAndTheLinesBelow) {
+    if (!HaveLiberation()) GTEST_SKIP() << "no Liberation faces";
+    Window({0, 0, 300, 200});
+    const auto style = Described(0, "Liberation Sans", 12, 0);
+    Make("first line\rsecond line\rthird", {10, 10, 280, 190}, 0, &style, 1);
+    Send(twmsg::SetSel, Range(3, 3));
+    FullRedraw();
+    auto big = Described(3, "Liberation Serif", 28, 0);
+    big.end = 3;
+    Send(twmsg::ChangeStyle, 0, &big);
+    Press({Qt::Key_W, 0, "w"});
+    EXPECT_EQ(Text(), "firwst line\rsecond line\rthird");
+    const PixelImage partial = Image();
+    EXPECT_EQ(FirstDifference(FullRedraw(), partial), "");
+}
+
 TEST_F(TextHost, ExtendingASelectionByOneCharacterChangesOnlyItsPixels) {
     if (!HaveLiberation()) GTEST_SKIP() << "no Liberation faces";
     Window({0, 0, 300, 120});
@@ -382,6 +398,7 @@ TEST_F(TextKeys, KeysEditMoveAndExtendAsTyped) {
         {"abcd efgh", 5, 7, 7, {up}, "abcd efgh", 2, 2, 0, false},
         {"abcd efgh", 5, 2, 2, {down}, "abcd efgh", 7, 7, 1, false},
         {"ab\rcd", 20, 4, 4, {up}, "ab\rcd", 1, 1, 0, false},
+        {"ab\rcd\ref", 20, 2, 2, {down}, "ab\rcd\ref", 5, 5, 1, false},
         // Home and End at a soft break: the caret after "abcd " stands at
         // the end of the upper line.
         {"abcd efgh", 5, 5, 5, {}, "abcd efgh", 5, 5, 0, true},
@@ -586,6 +603,36 @@ TEST_F(TextKeys, InAScrolledCanvasTheCaretAndClicksAreConverted) {
     EXPECT_EQ(Sel(), static_cast<uint32_t>(Range(4, 4)));
     caret = toolkit::testing::caretState();
     EXPECT_EQ(caret.x, 100 + 4 * advance - 30);
+}
+
+TEST_F(TextKeys, TheClipOptionKeepsDrawingInsideTheViewAndRestoresTheClip) {
+    for (uint32_t clip : {0u, uint32_t(twflag::Clip)}) {
+        SCOPED_TRACE(clip);
+        const std::string text = "abcdefghij";
+        TWCreateInfo info{};
+        info.flags = clip;
+        info.view = URect{4, 4, static_cast<int16_t>(4 + 3 * advance), 100};
+        info.dest = URect{4, 4, static_cast<int16_t>(4 + 20 * advance), 100};
+        info.text = text.data();
+        info.textLength = 10;
+        const UId dc = UWNDOPENDC(c, win, 0);
+        world = UTWNEW(c, win, dc, &info, 0, 0);
+        ASSERT_NE(world, 0u);
+        UTWSEND(c, world, dc, twmsg::Draw, 0, nullptr, 0);
+        // The context's own clip is back: a rectangle beyond the view is drawn.
+        const URect mark{200, 150, 210, 160};
+        UGRAFDRAWRECT(c, dc, &mark, 1);
+        UWNDCLOSEDC(c, win, dc, 0);
+        const PixelImage image = Image();
+        int outside = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 4 + 3 * advance; x < 4 + 20 * advance; ++x) outside += (image.at(x, y) & 0xFFFFFF) != 0xFFFFFF;
+        EXPECT_EQ(outside > 0, clip == 0);
+        EXPECT_EQ(image.at(205, 155) & 0xFFFFFF, 0u);
+        UTWDESTROY(c, world, 0);
+        world = 0;
+        FullRedraw();
+    }
 }
 
 TEST_F(TextKeys, ReplacingTheSelectionLeavesTheCallersCharactersAlone) {
