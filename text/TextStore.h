@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/toolkit/Types.h"
+#include "platform/toolkit/Windows.h"
 #include "text/TextWidget.h"
 
 namespace textworld {
@@ -230,14 +231,57 @@ int32_t GetStyleOverRange(TextSession& t, int32_t message, intptr_t param, tagUE
 int32_t GetMetricsOverRange(TextSession& t, intptr_t param, TWRunMetrics* metrics);
 
 // ---- Editing (TextWidget.cpp)
-// Replaces the selection with the characters (cleaned in place as typing
-// cleans them); answers how many characters the text grew by.
-int32_t ReplaceSelection(TextSession& t, char* chars, int32_t count);
+// Replaces the selection with the characters, cleaned as typing cleans them
+// (in a copy: the caller's buffer is left alone); answers how many
+// characters the text grew by.
+int32_t ReplaceSelection(TextSession& t, const char* chars, int32_t count);
+// Deletes the selection and invalidates the view; nothing for an empty one.
 void DeleteSelection(TextSession& t);
-uint32_t GetSelect(TextSession& t);
 // The range of a message parameter: start and end clamped to the text, the
 // whole text for a start of -2.
 void RangeOf(const MFTextStore& s, intptr_t param, int32_t* start, int32_t* end);
+
+// ---- Drawing, selection and caret (TextDraw.cpp)
+bool HostHasCanvas(TextSession& t);
+// A rectangle of the world's (canvas) units in the host window's coordinates.
+URect ToWindow(TextSession& t, URect r);
+void InvalidateRect(TextSession& t, const URect& r);
+void Invalidate(TextSession& t);
+URect PerceivedDestRect(TextSession& t);
+uint32_t GetSelect(TextSession& t);
+// Orders and clamps, inverts only what changed of the highlight, places the
+// caret; answers the new selection.
+uint32_t SetSelect(TextSession& t, int32_t a, int32_t b);
+// The place of a position for the caret (caretMode) or a selection edge: x,
+// the top of its line, and the line.
+void SelectChar(TextSession& t, int32_t pos, bool caretMode, int32_t* x, int32_t* y, int32_t* line);
+// The region covering the characters between the two positions (0 when it
+// cannot be made); inverting it in the drawing context.
+UId SelectRgn(TextSession& t, int32_t a, int32_t b);
+bool DrawSelectRgn(TextSession& t, int32_t a, int32_t b);
 void PlaceCaret(TextSession& t);
+void ShowHideCaret(TextSession& t, bool show);
+void UseCaret(TextSession& t);
+void ReleaseCaret(TextSession& t);
+void Activate(TextSession& t, bool active);
+// Flags: 4 erase each drawn line first, 0x20 keep the context's text colour.
+bool DrawRange(TextSession& t, uint32_t flags, int32_t start, int32_t count);
+UId ClipSetup(TextSession& t);
+void RestoreClip(TextSession& t, UId saved);
+void DrawWorld(TextSession& t, const UDrawRec* record);
+
+// What invalidation after typing compares: the world before the insertion.
+struct TypingNote {
+    URect view;
+    int32_t lineCount, pos, line, lineTop, lineHeight, lastOfLine, totalHeight;
+};
+TypingNote NoteBeforeTyping(TextSession& t, int32_t pos);
+void InvalidateAfterTyping(TextSession& t, const TypingNote& note, int32_t count, bool fullRedraw);
+
+// ---- Keys and pointer (TextEditing.cpp)
+void ProcessKey(TextSession& t, int32_t character, int32_t key, int32_t modifiers);
+void HandlePointer(TextSession& t, int32_t message, intptr_t point, int32_t modifiers);
+// 1 the start, 2 the end of the word at the position.
+int32_t WordOffset(const MFTextStore& s, int32_t position, int32_t which);
 
 }  // namespace textworld

@@ -6,10 +6,9 @@
 // stale or foreign handle is answered with 0 and touches nothing), then works
 // inside one TextSession, so the world's blocks are locked only for the call.
 //
-// Drawing, the Windows caret, keys and the pointer are not handled here yet:
-// messages 1237, 1238, 1241 to 1245 and 1487 to 1490 answer 0. The caret's
-// place is still worked out and recorded with every change, because the
-// caret line is asked for (1491) and the place is where typing goes.
+// Drawing, the selection and the caret are TextDraw.cpp's; keys and the
+// pointer TextEditing.cpp's. Every message that changes the selection, the
+// text or the rectangles hides the caret first and places and shows it after.
 //
 // Contents
 //   1. Selection, caret place, rectangles
@@ -35,8 +34,6 @@
 namespace textworld {
 namespace {
 
-constexpr int16_t kCaretWidth = 1;  // the Windows border width
-
 int16_t Clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
 uint32_t PackRange(int32_t a, int32_t b) {
@@ -51,14 +48,6 @@ int16_t High(intptr_t param) { return static_cast<int16_t>((param >> 16) & 0xFFF
 // ---------------------------------------------------------------------------
 // 1. Selection, caret place, rectangles
 
-uint32_t GetSelect(TextSession& t) {
-    const TextWorld& w = t.world();
-    const int32_t len = t.store().length;
-    const int32_t a = std::clamp(std::min(w.selAnchor, w.selEnd), 0, len);
-    const int32_t b = std::clamp(std::max(w.selAnchor, w.selEnd), 0, len);
-    return PackRange(a, b);
-}
-
 void RangeOf(const MFTextStore& s, intptr_t param, int32_t* start, int32_t* end) {
     const int16_t lo = Low(param);
     if (lo == kTWWholeText) {
@@ -70,63 +59,7 @@ void RangeOf(const MFTextStore& s, intptr_t param, int32_t* start, int32_t* end)
     *end = std::clamp<int32_t>(High(param), 0, s.length);
 }
 
-void PlaceCaret(TextSession& t) {
-    TextWorld& w = t.world();
-    MFTextStore& s = t.store();
-    const uint32_t sel = GetSelect(t);
-    const int32_t pos = static_cast<int32_t>(sel & 0xFFFF);
-    if (pos != static_cast<int32_t>(sel >> 16)) return;
-    int32_t top = 0;
-    int32_t line = MFStartCharToLine(s, pos, &top);
-    int64_t y = s.dest.top + static_cast<int64_t>(top);
-    int64_t x = s.dest.left + AlignOffset(s, s.lines[line].width);
-    const int32_t destWidth = s.dest.right - s.dest.left;
-    const bool softBreak = pos > 0 && pos <= s.length && s.text[pos - 1] != '\r';
-    if (pos == s.lines[line].first && line > 0 && !s.caretAtLineStart && softBreak) {
-        // After a soft break the caret stands at the end of the line above.
-        --line;
-        y -= s.lines[line].height;
-        const int32_t width = s.lines[line].width;
-        if (s.options & opt::Centred) {
-            x = (s.dest.left + s.dest.right) / 2 + width / 2;
-        } else if (s.options & opt::Right) {
-            x = s.dest.right;
-        } else {
-            x = s.dest.left + width;
-        }
-    } else if (pos != s.lines[line].first && pos >= 1) {
-        if (pos == s.length && s.text[pos - 1] == '\r') {
-            y += s.lines[line].height;
-            x = s.dest.left + ((s.options & opt::Centred) ? destWidth / 2 : (s.options & opt::Right) ? destWidth : 0);
-        } else {
-            x += MeasureRange(t, s.lines[line].first, pos, kPurposeCaret);
-        }
-    }
-    w.caretLine = line;
-    w.caretWidth = kCaretWidth;
-    w.caretHeight = s.lines[line].height;
-    w.caretX = Clamp16(x);
-    w.caretY = Clamp16(y);
-}
-
 namespace {
-
-uint32_t SetSelect(TextSession& t, int32_t a, int32_t b) {
-    TextWorld& w = t.world();
-    const int32_t len = t.store().length;
-    w.selAnchor = std::clamp(std::min(a, b), 0, len);
-    w.selEnd = std::clamp(std::max(a, b), 0, len);
-    PlaceCaret(t);
-    return GetSelect(t);
-}
-
-URect PerceivedDestRect(TextSession& t) {
-    const MFTextStore& s = t.store();
-    URect r = s.dest;
-    if (s.length == 0 || s.text[s.length - 1] == '\r')
-        r.bottom = Clamp16(std::min<int32_t>(r.bottom + s.lines[s.lineCount - 1].height, kTWMaxText));
-    return r;
-}
 
 void AutoSize(TextSession& t) {
     MFTextStore& s = t.store();
@@ -153,45 +86,55 @@ void DeleteSelection(TextSession& t) {
     const uint32_t sel = GetSelect(t);
     const int32_t start = static_cast<int32_t>(sel & 0xFFFF), end = static_cast<int32_t>(sel >> 16);
     if (start == end) return;
-    if (MFDelete(t, start, end - start)) w.selAnchor = w.selEnd = start;
+    if (!MFDelete(t, start, end - start)) return;
+    w.selAnchor = w.selEnd = start;
+    Invalidate(t);
 }
 
-int32_t ReplaceSelection(TextSession& t, char* chars, int32_t count) {
+int32_t ReplaceSelection(TextSession& t, const char* chars, int32_t count) {
     TextWorld& w = t.world();
     MFTextStore& s = t.store();
     s.caretAtLineStart = 0;
-    if (chars && count > 0) {
-        for (int32_t i = 0; i < count; ++i) {
-            const auto ch = static_cast<uint8_t>(chars[i]);
-            const bool control = ch < 0x21 && ch != '\r' && (count > 1 || ch != 0);
-            if (control) chars[i] = ' ';
+    // Cleaned in a copy: the caller's characters may be a constant or the
+    // clipboard's.
+    std::vector<char> clean(chars && count > 0 ? chars : nullptr, chars && count > 0 ? chars + count : nullptr);
+    bool fullRedraw = false;
+    for (char& ch : clean) {
+        const auto byte = static_cast<uint8_t>(ch);
+        if (byte < 0x21 && byte != '\r' && (clean.size() > 1 || byte != 0)) {
+            ch = ' ';
+            fullRedraw = true;
         }
     }
     DeleteSelection(t);
-    if (!chars || count <= 0) {
+    if (clean.empty()) {
         PlaceCaret(t);
         return 0;
     }
-    const int32_t n = RoomFor(s, count);
+    const int32_t n = RoomFor(s, static_cast<int32_t>(clean.size()));
     if (n <= 0) {
         PlaceCaret(t);
         return 0;
     }
     const int32_t pos = static_cast<int32_t>(GetSelect(t) & 0xFFFF);
+    const TypingNote note = NoteBeforeTyping(t, pos);
     bool ok;
     if (w.typingPending) {
-        ok = MFInsert(t, pos, chars, n, w.typingStyle);
+        ok = MFInsert(t, pos, clean.data(), n, w.typingStyle);
         if (ok) {
             w.typingPending = 0;
             t.maybeRelease(w.typingStyle.font);
         }
     } else {
-        ok = InsertJoining(t, pos, chars, n);
+        ok = InsertJoining(t, pos, clean.data(), n);
     }
     if (!ok) {
         PlaceCaret(t);
         return 0;
     }
+    // Blanks typed in the pending typing style redraw as much as blanks
+    // typed in the style around them.
+    InvalidateAfterTyping(t, note, n, fullRedraw);
     w.selAnchor = pos + n;
     w.selEnd = pos + n;
     PlaceCaret(t);
@@ -221,8 +164,22 @@ void FitPage(TextSession& t, TWPageInfo& page) {
         height += s.lines[next].height;
         ++next;
     }
-    // The lines are only measured here; drawing them onto the page comes with
-    // the widget's drawing.
+    if (s.lineCount > 0) {
+        const URect dest = s.dest, view = s.view;
+        int64_t above = 0;
+        for (int32_t i = 0; i < first; ++i) above += s.lines[i].height;
+        s.dest = page.page;
+        s.dest.top = Clamp16(page.page.top - above);
+        s.dest.bottom = Clamp16(int64_t{dest.bottom} - dest.top + s.dest.top);
+        s.view = page.page;
+        if (!page.measureOnly && first < s.lineCount) {
+            const int32_t from = s.lines[first].first;
+            const int32_t to = next < s.lineCount ? s.lines[next].first : s.length;
+            DrawRange(t, 0x40, from, to - from);
+        }
+        s.dest = dest;
+        s.view = view;
+    }
     page.line = next;
     page.atEnd = next >= s.lineCount ? 1 : 0;
     page.used.bottom = Clamp16(std::min<int64_t>(page.used.top + height, kTWMaxText));
@@ -389,6 +346,7 @@ int32_t UTWDESTROY(Client& c, UId handle, int32_t extra) {
     (void)extra;
     TextSession t(c, handle);
     if (!t.ok()) return 0;
+    textworld::ReleaseCaret(t);
     t.settleFonts();
     ReleaseWorldFonts(t);
     MFTextStore& s = t.store();
@@ -397,6 +355,39 @@ int32_t UTWDESTROY(Client& c, UId handle, int32_t extra) {
     t.forget();
     UMEMFREE(c, storeHandle);
     UMEMFREE(c, handle);
+    return c.code == 0 ? 1 : 0;
+}
+
+int32_t UTWDRAWRECT(Client& c, UId window, UId dc, const TWCreateInfo* info, int32_t extra) {
+    (void)extra;
+    if (!info) return 0;
+    TWDefaultAttrs defaults{};
+    if (info->defaults) defaults = *info->defaults;
+    const bool styled = info->styles && info->styleBytes >= kTWAttrsBytes;
+    if (styled) {
+        defaults.text2 = info->styles[0].colour;
+        defaults.mask2 |= 1;
+    }
+    // The world is made on a copy, so the caller's record stays as it was.
+    TWCreateInfo empty = *info;
+    empty.defaults = &defaults;
+    empty.text = nullptr;
+    empty.textLength = 0;
+    empty.styles = nullptr;
+    empty.styleBytes = 0;
+    const UId world = UTWNEW(c, window, dc, &empty, 0, 0);
+    if (!world) return 0;
+    TWInsertInfo insert{};
+    insert.flags = 3;
+    insert.text = info->text;
+    insert.length = info->text ? info->textLength : 0;
+    insert.styles = info->styles;
+    insert.styleBytes = info->styleBytes;
+    UTWSEND(c, world, dc, twmsg::InsertStyled, 0, &insert, 0);
+    UTWSEND(c, world, dc, twmsg::Draw, 0, nullptr, 0);
+    const Client after = c;
+    UTWDESTROY(c, world, 0);
+    if (after.code) c = after;
     return c.code == 0 ? 1 : 0;
 }
 
@@ -498,7 +489,9 @@ int32_t UTWHANDLEMSG(Client& c, UId handle, UId window, UId dc, const UMsg* mess
     }
     UId graf = dc;
     if (!graf && window) graf = UWNDOPENDC(c, window, 0);
-    UTWSEND(c, handle, graf, type, message->p0, reinterpret_cast<void*>(message->p1), message->p2);
+    // The toolkit's record carries the modifiers first, then the character
+    // or point, then the key code or buttons.
+    UTWSEND(c, handle, graf, type, message->p1, reinterpret_cast<void*>(message->p2), message->p0);
     if (!dc && graf) {
         Client keep = c;
         UWNDCLOSEDC(c, window, graf, 0);
@@ -514,16 +507,71 @@ namespace {
 
 using namespace textworld;
 
-intptr_t Perform(TextSession& t, int32_t message, intptr_t param, void* data) {
+intptr_t Perform(TextSession& t, int32_t message, intptr_t param, void* data, intptr_t extra) {
     TextWorld& w = t.world();
     MFTextStore& s = t.store();
     switch (message) {
-        case twmsg::Activate:
-            w.active = Low(param) != 0 ? 1 : 0;
-            PlaceCaret(t);
+        case twmsg::Activate: {
+            const bool on = Low(param) != 0;
+            const UId saved = ClipSetup(t);
+            if (!on) ReleaseCaret(t);
+            Activate(t, on);
+            if (on) UseCaret(t);
+            RestoreClip(t, saved);
             return 0;
+        }
         case twmsg::Focus:
-            PlaceCaret(t);
+            if (Low(param) != 0) {
+                UseCaret(t);
+            } else {
+                ReleaseCaret(t);
+            }
+            return 0;
+        case twmsg::Draw:
+            DrawWorld(t, static_cast<const UDrawRec*>(data));
+            return 0;
+        case twmsg::Key:
+            ProcessKey(t, static_cast<int32_t>(param & 0xFF), static_cast<int32_t>(reinterpret_cast<intptr_t>(data)),
+                       static_cast<int32_t>(extra));
+            return 0;
+        case 1241:
+        case 1242:
+        case 1243:
+        case 1244:
+        case 1245:
+            HandlePointer(t, message, param, static_cast<int32_t>(extra));
+            return 0;
+        case 1268:
+        case 1269:
+        case 1281:
+            ShowHideCaret(t, false);
+            ShowHideCaret(t, true);
+            return 0;
+        case twmsg::CaretRect: {
+            const uint32_t sel = GetSelect(t);
+            if (!s.window || !w.active || (sel & 0xFFFF) != (sel >> 16)) return 0;
+            if (data) {
+                const URect r{w.caretX, w.caretY, Clamp16(int64_t{w.caretX} + w.caretWidth),
+                              Clamp16(int64_t{w.caretY} + w.caretHeight)};
+                std::memcpy(data, &r, sizeof r);
+            }
+            return 1;
+        }
+        case twmsg::HideCaret:
+            ShowHideCaret(t, false);
+            return 0;
+        case twmsg::MoveCaret: {
+            if (data) {
+                int16_t d[2];
+                std::memcpy(d, data, sizeof d);
+                w.caretX = Clamp16(int64_t{w.caretX} + d[0]);
+                w.caretY = Clamp16(int64_t{w.caretY} + d[1]);
+            }
+            ShowHideCaret(t, true);
+            return 0;
+        }
+        case twmsg::ShowCaret:
+            ShowHideCaret(t, Low(param) != 0);
             return 0;
         case twmsg::MoveTo: {
             const int32_t dx = Low(param) - s.view.left, dy = High(param) - s.view.top;
@@ -538,6 +586,7 @@ intptr_t Perform(TextSession& t, int32_t message, intptr_t param, void* data) {
             w.caretX = Clamp16(w.caretX + dx);
             w.caretY = Clamp16(w.caretY + dy);
             PlaceCaret(t);
+            ShowHideCaret(t, true);
             return 0;
         }
         case twmsg::Resize: {
@@ -563,33 +612,44 @@ intptr_t Perform(TextSession& t, int32_t message, intptr_t param, void* data) {
                 if (rects->flags & 4) Recalculate(t);
             }
             PlaceCaret(t);
+            ShowHideCaret(t, true);
             return 0;
         }
         case twmsg::ReplaceSel: {
             const int32_t n = std::max<int32_t>(0, High(param));
-            return ReplaceSelection(t, static_cast<char*>(data), data ? n : 0);
+            const int32_t grew = ReplaceSelection(t, static_cast<const char*>(data), data ? n : 0);
+            ShowHideCaret(t, true);
+            return grew;
         }
         case twmsg::InsertStyled: {
             const auto* ins = static_cast<const TWInsertInfo*>(data);
             if (!ins || !(ins->flags & 1)) return 0;
             s.caretAtLineStart = 0;
-            if ((ins->flags & 2) && ins->styles && ins->styleBytes >= kTWAttrsBytes)
-                return InsertStyled(t, ins->text, ins->text ? ins->length : 0, ins->styles, ins->styleBytes);
-            std::vector<char> copy(ins->text, ins->text + (ins->text ? std::max(0, ins->length) : 0));
-            return ReplaceSelection(t, copy.data(), static_cast<int32_t>(copy.size()));
+            intptr_t grew;
+            if ((ins->flags & 2) && ins->styles && ins->styleBytes >= kTWAttrsBytes) {
+                grew = InsertStyled(t, ins->text, ins->text ? ins->length : 0, ins->styles, ins->styleBytes);
+            } else {
+                grew = ReplaceSelection(t, ins->text, ins->text ? std::max(0, ins->length) : 0);
+            }
+            ShowHideCaret(t, true);
+            return grew;
         }
         case twmsg::DeleteSel:
             DeleteSelection(t);
             PlaceCaret(t);
+            ShowHideCaret(t, true);
             return 0;
         case twmsg::ChangeStyle:
             ChangeStyleFromRecord(t, param, static_cast<const tagUEtxtMultifontAttrs*>(data));
             PlaceCaret(t);
+            ShowHideCaret(t, true);
             return 0;
         case twmsg::SetSel: {
             int32_t a, b;
             RangeOf(s, param, &a, &b);
-            return SetSelect(t, a, b);
+            const uint32_t sel = SetSelect(t, a, b);
+            ShowHideCaret(t, true);
+            return sel;
         }
         case twmsg::LineCount: {
             const int32_t n = s.lineCount;
@@ -648,10 +708,12 @@ intptr_t Perform(TextSession& t, int32_t message, intptr_t param, void* data) {
         }
         case twmsg::FitPage:
             if (data) FitPage(t, *static_cast<TWPageInfo*>(data));
+            ShowHideCaret(t, true);
             return 0;
         case twmsg::EndPages:
             if (data) EndPages(t, *static_cast<const TWPageInfo*>(data));
             PlaceCaret(t);
+            ShowHideCaret(t, true);
             return 0;
         case twmsg::Metrics:
             return GetMetricsOverRange(t, param, static_cast<TWRunMetrics*>(data));
@@ -679,15 +741,34 @@ intptr_t Perform(TextSession& t, int32_t message, intptr_t param, void* data) {
     }
 }
 
+bool HidesCaretFirst(int32_t message) {
+    switch (message) {
+        case twmsg::MoveTo:
+        case twmsg::Resize:
+        case twmsg::ReplaceSel:
+        case twmsg::InsertStyled:
+        case twmsg::DeleteSel:
+        case twmsg::ChangeStyle:
+        case twmsg::SetSel:
+        case twmsg::FitPage:
+        case twmsg::EndPages:
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 intptr_t UTWSEND(Client& c, UId handle, UId dc, int32_t message, intptr_t param, void* data, intptr_t extra) {
-    (void)extra;
     TextSession t(c, handle);
     if (!t.ok()) return 0;
     MFTextStore& s = t.store();
     if (dc) s.dc = dc;
-    const intptr_t result = Perform(t, message, param, data);
+    // Whatever changes the selection, the text or the rectangles hides the
+    // caret first.
+    if (HidesCaretFirst(message)) ShowHideCaret(t, false);
+    const intptr_t result = Perform(t, message, param, data, extra);
     AutoSize(t);
     return result;
 }

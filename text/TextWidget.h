@@ -161,6 +161,9 @@ enum : int32_t {
     EndPages = 1485,
     Metrics = 1486,
     CaretRect = 1487,
+    HideCaret = 1488,
+    MoveCaret = 1489,
+    ShowCaret = 1490,
     CaretLine = 1491,
     LineRect = 1492,
 };
@@ -176,6 +179,10 @@ int32_t UTWTERM(Client& c);
 UId UTWNEW(Client& c, UId window, UId dc, const TWCreateInfo* info, intptr_t userData, int32_t extra);
 // 1, or 0 for a handle that names no world.
 int32_t UTWDESTROY(Client& c, UId handle, int32_t extra);
+// Draws a text once without keeping a world: makes one from the create info
+// on the window and context, in the colour of the first style record, draws
+// its view and destroys it. 1 when drawn; the create info is left as given.
+int32_t UTWDRAWRECT(Client& c, UId window, UId dc, const TWCreateInfo* info, int32_t extra);
 // Asks the host window to repaint the world's view; 1 (nothing without a
 // window or a world).
 int32_t UTWINVALIDATE(Client& c, UId handle, UId dc, int32_t extra);

@@ -113,4 +113,18 @@ bool imageBytes(uint32_t inst, std::vector<uint32_t>* pixels);
 // every pixel (0xAARRGGBB) row by row; false for a print document or a bad id.
 bool grafPixels(uint32_t graf, int* width, int* height, std::vector<uint32_t>* pixels);
 
+// The caret as the Windows caret calls left it: whether there is one, whether
+// it is shown (hide count 0), its owner window, place and size in the owner's
+// content pixels.
+struct CaretInfo {
+    bool exists;
+    bool visible;
+    uint32_t owner;
+    int32_t x, y, width, height;
+};
+CaretInfo caretState();
+// A window's backing image as its screen shows it: with the caret drawn over
+// it when shown (in its on phase whatever the blink).
+bool shownPixels(uint32_t inst, int* width, int* height, std::vector<uint32_t>* pixels);
+
 }  // namespace toolkit::testing

@@ -43,6 +43,7 @@
 #include "platform/toolkit/internal/ControlParts.h"
 #include "platform/toolkit/internal/Cp1252.h"
 #include "platform/toolkit/internal/Grafs.h"
+#include "platform/toolkit/internal/Caret.h"
 #include "platform/toolkit/internal/InstanceTree.h"
 #include "platform/toolkit/internal/MessageQueue.h"
 #include "platform/toolkit/internal/ResourceImages.h"
@@ -913,6 +914,7 @@ void ContentWidget::paintEvent(QPaintEvent* e) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.fillRect(e->rect(), QColor::fromRgb(w->background));
     p.drawImage(e->rect().topLeft(), w->image, e->rect());
+    paintCaret(p, inst_, false);
 }
 
 void ContentWidget::resizeEvent(QResizeEvent*) {

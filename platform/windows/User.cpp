@@ -3,6 +3,8 @@
 #include "platform/windows/User.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -100,6 +102,17 @@ BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement) {
                                        clamp16(normal.left() + normal.width()),
                                        clamp16(normal.top() + normal.height())};
     return TRUE;
+}
+
+int GetSystemMetrics(int index) {
+    if (index == 5 || index == 6) return 1;
+    if (index == 0 || index == 1) {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return 0;
+        const QSize size = screen->size();
+        return index == 0 ? size.width() : size.height();
+    }
+    return 0;
 }
 
 namespace toolkit::testing {

@@ -34,6 +34,10 @@ LRESULT CallWindowProc(WNDPROC proc, HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
 // window or a null record.
 BOOL GetWindowPlacement(HWND hwnd, WINDOWPLACEMENT* placement);
 
+// System metrics: 5 and 6 (the border width and height) are 1, 0 and 1 the
+// screen's width and height; every other index 0.
+int GetSystemMetrics(int index);
+
 namespace windows::testing {
 // How many windows have a procedure of their own installed.
 std::size_t windowProcedureCount();
