@@ -77,7 +77,7 @@ void ManualRenumberCommand::DoIt() {
                 return;
             }
             renumberParam p(fRoot, fDrawing, false, fUndo, true, fStart, false);
-            for (int32_t i = fUndo->GetLowBound(); i < fUndo->GetHighBound(); ++i) {
+            for (int32_t i = fUndo->GetLowBound(); i < fUndo->GetLowBound() + fUndo->Size(); ++i) {
                 const int16_t object = static_cast<RenumberEntry*>(fUndo->GetItemPtr(static_cast<int16_t>(i)))->object;
                 d = fRoot->GetDwgPtr(fDrawing);
                 RenumberOneObject(d->objects->GetObjectPtr(object), &p);

@@ -14,17 +14,9 @@ int16_t FindRenumberUndoIndex(VArray* undo, int16_t object) {
     ProtectAndPass(
         [&] {
             if (!undo) return;
-            int32_t seen = 0;
-            const int32_t count = undo->Size();
-            for (int32_t i = undo->GetLowBound(); i < undo->GetHighBound() && seen < count; ++i) {
-                auto* e = static_cast<RenumberEntry*>(undo->GetItemPtr(static_cast<int16_t>(i)));
-                if (!undo->IsItemInUse(e)) continue;
-                ++seen;
-                if (e->object == object) {
-                    found = static_cast<int16_t>(i);
-                    return;
-                }
-            }
+            const int16_t n = undo->ForEachTil(
+                [](void* item, intptr_t key) { return static_cast<RenumberEntry*>(item)->object == key; }, object);
+            found = n > 0 ? n : 0;
         },
         [&] { found = 0; });
     return found;
@@ -64,15 +56,21 @@ void RestoreRenumbered(TDocRoot* root, int16_t drawing, VArray* undo, bool useOl
     if (!root || !undo) return;
     OMDwgRec* d = root->GetDwgPtr(drawing);
     if (!d || !d->objects) return;
-    for (int32_t i = undo->GetLowBound(); i < undo->GetHighBound(); ++i) {
-        const auto* e = static_cast<RenumberEntry*>(undo->GetItemPtr(static_cast<int16_t>(i)));
-        if (!undo->IsItemInUse(const_cast<RenumberEntry*>(e))) continue;
-        const int16_t index = e->object;
-        const int32_t number = useOld ? e->oldNumber : e->newNumber;
-        OMObjectRec* o = d->objects->GetObjectPtr(index);
-        SetTheSymbolNumber(o, static_cast<int16_t>(number));
-        root->InvalidateSymbol(drawing, index);
-    }
+    struct Pass {
+        TDocRoot* root;
+        int16_t drawing;
+        TObjArray* objects;
+        bool useOld;
+    } pass{root, drawing, d->objects, useOld};
+    undo->ForEachElement(
+        [](void* item, intptr_t data) {
+            const auto& e = *static_cast<RenumberEntry*>(item);
+            const auto& p = *reinterpret_cast<Pass*>(data);
+            SetTheSymbolNumber(p.objects->GetObjectPtr(e.object),
+                               static_cast<int16_t>(p.useOld ? e.oldNumber : e.newNumber));
+            p.root->InvalidateSymbol(p.drawing, e.object);
+        },
+        reinterpret_cast<intptr_t>(&pass));
 }
 
 int32_t CountNumberable(TDocRoot* root, int16_t drawing) {

@@ -76,7 +76,7 @@ void SetLinePathCommand::RerouteSelected() {
     const bool own = fNumber == kResetToDistance || fNumber == kSetDistance;
     ProtectAndPass(
         [&] {
-            for (int16_t n = fLines->GetLowBound(); n < fLines->GetHighBound(); ++n) {
+            for (int16_t n = fLines->GetLowBound(); n < fLines->GetLowBound() + fLines->Size(); ++n) {
                 const int16_t old = static_cast<Item*>(fLines->GetItemPtr(n))->oldConnection;
                 const uint8_t ownPath = fRoot->GetDwgPtr(fDrawing)->connections->GetConnPtr(old)->pathType;
                 int16_t fresh = old;
@@ -98,7 +98,7 @@ void SetLinePathCommand::RerouteSelected() {
 void SetLinePathCommand::PutBackPartial() {
     // Nothing of the reroute may stay: the command that failed is not kept,
     // so there would be no undo to put the lines back.
-    for (int16_t n = fLines->GetLowBound(); n < fLines->GetHighBound(); ++n) {
+    for (int16_t n = fLines->GetLowBound(); n < fLines->GetLowBound() + fLines->Size(); ++n) {
         const Item item = *static_cast<Item*>(fLines->GetItemPtr(n));
         if (item.newConnection == 0 || item.newConnection == item.oldConnection) continue;
         Protect(
@@ -124,7 +124,7 @@ void SetLinePathCommand::UndoIt() {
         SetDefaultPath(fOldDefaultPath);
         return;
     }
-    for (int16_t n = fLines->GetLowBound(); n < fLines->GetHighBound(); ++n) {
+    for (int16_t n = fLines->GetLowBound(); n < fLines->GetLowBound() + fLines->Size(); ++n) {
         const Item item = GetItem(n);
         if (item.oldConnection != item.newConnection) Swap(item.newConnection, item.oldConnection);
     }
@@ -135,7 +135,7 @@ void SetLinePathCommand::RedoIt() {
         SetDefaultPath(fPathType);
         return;
     }
-    for (int16_t n = fLines->GetLowBound(); n < fLines->GetHighBound(); ++n) {
+    for (int16_t n = fLines->GetLowBound(); n < fLines->GetLowBound() + fLines->Size(); ++n) {
         const Item item = GetItem(n);
         if (item.oldConnection != item.newConnection) Swap(item.oldConnection, item.newConnection);
     }
@@ -143,7 +143,7 @@ void SetLinePathCommand::RedoIt() {
 
 void SetLinePathCommand::Commit() {
     if (fDefaultsOnly || !fLines) return;
-    for (int16_t n = fLines->GetLowBound(); n < fLines->GetHighBound(); ++n) {
+    for (int16_t n = fLines->GetLowBound(); n < fLines->GetLowBound() + fLines->Size(); ++n) {
         const Item item = GetItem(n);
         if (item.oldConnection == item.newConnection) continue;
         for (const int16_t c : {item.oldConnection, item.newConnection})
