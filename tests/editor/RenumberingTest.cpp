@@ -30,12 +30,12 @@ protected:
     }
 
     // A symbol of the shape with a text carrying the number block.
-    int16_t Symbol(int16_t shape, const char* number) {
+    int16_t Symbol(int16_t shape, const char* number, const char* words = "x") {
         ObjectSpec s;
         s.shape = shape;
         s.bounds = QDRect{int16_t(20 + 30 * count), 20, int16_t(40 + 30 * count), 80};
         ++count;
-        s.text = "x";
+        s.text = words;
         const int16_t i = AddObject(root, s);
         OMObjectRec* o = Obj(root, i);
         if (number) {
@@ -45,9 +45,9 @@ protected:
         o->dataSize = VMemGetHandleSize(o->text);
         return i;
     }
-    int16_t Numbered(int n) {
+    int16_t Numbered(int n, const char* words = "x") {
         const std::string text = std::string(1, char(std::to_string(n).size())) + std::to_string(n);
-        return Symbol(4, text.c_str());
+        return Symbol(4, text.c_str(), words);
     }
     int16_t Number(int16_t i) { return GetTheSymbolNumber(Obj(root, i)); }
     std::vector<int> Numbers(std::initializer_list<int16_t> objects) {
@@ -73,9 +73,12 @@ protected:
 };
 
 TEST_F(Renumbering, AutoFromTenUndoRedo) {
-    const int16_t a = Numbered(3), b = Numbered(1), c = Numbered(2);
+    // A text whose record fills its block: a longer number makes it grow.
+    const int16_t a = Numbered(3, "fifteen letters"), b = Numbered(1), c = Numbered(2);
     const int16_t next = Dwg(root)->nextSymbolNumber;
+    const uint32_t size = Obj(root, a)->dataSize;
     AutoRenumber("10");
+    ASSERT_GT(VMemGetHandleSize(Obj(root, a)->text), size);
     EXPECT_EQ(Numbers({a, b, c}), (std::vector<int>{10, 11, 12}));
     // The whole text is saved: its size follows the longer numbers.
     EXPECT_EQ(Obj(root, a)->dataSize, VMemGetHandleSize(Obj(root, a)->text));
