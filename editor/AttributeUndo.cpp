@@ -14,6 +14,11 @@
 #include "document/TShortArray.h"
 #include "editor/ArrowDirection.h"
 #include "editor/BoundText.h"
+#include "editor/OMChartWindow.h"
+#include "editor/SymbolManager.h"
+#include "editor/SymbolManagerRegistry.h"
+#include "editor/SymbolTextRecord.h"
+#include "framework/DrawInfo.h"
 #include "framework/Array.h"
 #include "framework/Failure.h"
 
@@ -56,6 +61,37 @@ void SetPaletteArrows(OMDwgRec* d, OMObjectRec* o, uint32_t direction) {
         o->arrowAtFirst = 1;
     else
         o->arrowAtLast = 1;
+}
+
+// A shape change that keeps the shape itself, only refitting the text.
+constexpr uint32_t kKeepShape = 255;
+
+// The text's frame for the object's shape, and its text laid out again in
+// the chart window when the drawing has one.
+void FitTextToShape(TDocRoot* root, int16_t drawing, int16_t index) {
+    TDocRoot* savedRoot = nullptr;
+    int16_t savedDrawing = 0;
+    GetSymManDocRoot(savedRoot, savedDrawing);
+    SetSymManDocRoot(root, drawing);
+    ProtectAndPass(
+        [&] {
+            OMObjectRec* o = root->GetObjectPtr(drawing, index);
+            SymbolManager* manager = LookupSymManager(o);
+            if (!manager) return;
+            QDRect frame{};
+            manager->CalculateDestRect(o, frame);
+            SetDestRect(o, frame);
+            OMChartWindow* window = root->GetChartWindowFor(drawing);
+            if (!window) return;
+            VDrawInfo drawInfo;
+            const UId graf = window->StartDrawing(0, &drawInfo);
+            if (!graf) return;
+            ProtectAndPass([&] { manager->RecalculateText(root->GetObjectPtr(drawing, index)); },
+                           [&] { window->StopDrawing(graf, &drawInfo); });
+            window->StopDrawing(graf, &drawInfo);
+        },
+        [&] { SetSymManDocRoot(savedRoot, savedDrawing); });
+    SetSymManDocRoot(savedRoot, savedDrawing);
 }
 
 // Applies value to the entry's item: the new value when putBack is false,
@@ -126,6 +162,11 @@ bool Apply(const AttrUndoEntry& e, const tyAttributesChangeInfo& info, bool putB
             o->lineAttr ^= kLineDashed;
         return true;
     case kAttrNumberShown: o->numbered = static_cast<uint8_t>(v); return true;
+    case kAttrShape:
+        root->InvalidateSymbol(info.drawing, e.index);
+        if (putBack || v != kKeepShape) o->shape = static_cast<uint8_t>(v);
+        FitTextToShape(root, info.drawing, e.index);
+        return true;
     case kAttrTextBackground: o->textBackground = static_cast<uint8_t>(v); return true;
     default: return false;
     }

@@ -8,6 +8,9 @@
 #include <cstring>
 
 #include "document/OMDefaultRec.h"
+#include "editor/AttributeUndo.h"
+#include "editor/SymbolManager.h"
+#include "editor/SymbolTextRecord.h"
 #include "framework/Application.h"
 #include "tests/editor/ChartWindowFixture.h"
 
@@ -178,6 +181,48 @@ TEST_F(AttributeCommands, NextNumberFromTheDialog) {
     EXPECT_EQ(Dwg(root)->nextSymbolNumber, 7);
     Menu(343);
     EXPECT_EQ(Dwg(root)->nextSymbolNumber, 120);
+}
+
+}  // namespace
+
+namespace {
+
+// The shape-change entries the shared routines keep: a palette line is
+// never recorded; a symbol takes the new shape with its text's frame fitted
+// to it, and the put-back restores both.
+TEST_F(AttributeCommands, ShapeEntriesChangeAndPutBackTheShapeAndItsTextFrame) {
+    Obj(root, a)->text = MakeText("Hello", RunSpec{}, Obj(root, a)->bounds);
+    Select("all");
+    VArray* undo = NewAttrUndoArray();
+    AttrRecordContext context{kAttrShape, 0, undo, kChart, root};
+    Dwg(root)->objects->ForEachSelectedObject(&AddSelectedObjectToUndoArray, reinterpret_cast<intptr_t>(&context));
+    ASSERT_EQ(undo->Size(), 1);
+    auto frame = [&] {
+        QDRect r{};
+        GetDestRect(Obj(root, a), r);
+        return std::to_string(r.top) + "," + std::to_string(r.left) + "," + std::to_string(r.bottom) + "," +
+               std::to_string(r.right);
+    };
+    // 255 keeps the shape and only fits the text to it.
+    tyAttributesChangeInfo info{kChart, Dwg(root)->objects, Dwg(root)->connections, 255, root};
+    undo->ForEachElement(&ChangeAttrs, reinterpret_cast<intptr_t>(&info));
+    EXPECT_EQ(Obj(root, a)->shape, 4);
+    const std::string box = frame();
+    EXPECT_NE(box, "0,0,0,0");
+
+    // Each change fits the frame anew, here from a frame of nothing.
+    SetDestRect(Obj(root, a), QDRect{0, 0, 0, 0});
+    info.value = 9;
+    undo->ForEachElement(&ChangeAttrs, reinterpret_cast<intptr_t>(&info));
+    EXPECT_EQ(Obj(root, a)->shape, 9);
+    EXPECT_EQ(frame(), box);
+
+    SetDestRect(Obj(root, a), QDRect{0, 0, 0, 0});
+    undo->ForEachElement(&PutBackOldAttrs, reinterpret_cast<intptr_t>(&info));
+    EXPECT_EQ(Obj(root, a)->shape, 4);
+    EXPECT_EQ(frame(), box);
+    EXPECT_EQ(Obj(root, line)->shape, 3);
+    undo->Free();
 }
 
 }  // namespace
