@@ -8,6 +8,7 @@
 #include "document/TDocRoot.h"
 #include "editor/OMChartWindow.h"
 #include "editor/OMModality.h"
+#include "editor/SetMakeBackupCommand.h"
 #include "framework/Application.h"
 #include "framework/Failure.h"
 #include "framework/File.h"
@@ -129,6 +130,12 @@ void OMDocument::DoMenuCommand(int32_t command) {
         auto* save = new VSaveDocCommand;
         save->ISaveDocCommand(command, this);
         if (gApplication) gApplication->PostCommand(save);
+        return;
+    }
+    case kCmdMakeBackup: {
+        auto* backup = new SetMakeBackupCommand;
+        backup->ICommand(command, this, true, true);
+        if (gApplication) gApplication->PostCommand(backup);
         return;
     }
     default: break;

@@ -90,18 +90,12 @@ void ConvertPoint(UId instance, int32_t x, int32_t y, const tagRECT& margins, ta
 }
 
 bool GetGridInPixels(TDocRoot* root, tagPOINT& out) {
+    // The stored step, as the grid lines are drawn with it: snapping then
+    // lands on the lines, whatever the unit.
     DefaultsLock lock(root);
     const OMDefaultRec& d = *lock.defaults;
-    double h = Extended80ToDouble(d.gridSpacingH), v = Extended80ToDouble(d.gridSpacingV);
-    if (d.gridUnits == 1) {
-        h *= 72.0;
-        v *= 72.0;
-    } else if (d.gridUnits == 2) {
-        h *= 28.346456692913385;
-        v *= 28.346456692913385;
-    }
-    out.x = static_cast<int16_t>(std::trunc(h));
-    out.y = static_cast<int16_t>(std::trunc(v));
+    out.x = d.gridH;
+    out.y = d.gridV;
     return d.snapToGrid != 0;
 }
 

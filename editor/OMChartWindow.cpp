@@ -22,6 +22,7 @@
 #include "document/OMObjectRec.h"
 #include "document/TDocRoot.h"
 #include "document/TObjArray.h"
+#include "editor/ChartCommands.h"
 #include "editor/EditingObject.h"
 #include "editor/SymbolManager.h"
 #include "editor/SymbolManagerRegistry.h"
@@ -153,7 +154,10 @@ void OMChartWindow::DoMenuCommand(int32_t command) {
     switch (command) {
     case kCmdCloseDocument: CloseByUser(); return;
     case kCmdPrintDrawing: PrintChartDrawing(this); return;
-    default: OMWindow::DoMenuCommand(command); return;
+    default:
+        if (PostChartCommand(this, command)) return;
+        OMWindow::DoMenuCommand(command);
+        return;
     }
 }
 

@@ -66,7 +66,8 @@ public:
     void DoFocus(bool focused) override;
     bool DoUnspecifiedMsg(UMsg* msg) override;
     // Close Document (302) closes the window as the user would, Print
-    // Drawing (310) prints its drawing; every other command goes on.
+    // Drawing (310) prints its drawing, the drawing's and the settings'
+    // commands are posted (ChartCommands.h); every other command goes on.
     void DoMenuCommand(int32_t command) override;
     // Background, off-drawing area, grid and page breaks straight on the
     // graf, then the objects through the port with the printer measuring.
@@ -151,8 +152,8 @@ bool CanTheaseSymbolsChangeShape(void* object, intptr_t record);
 // A ruler position in window coordinates: offset by where canvas (0, 0)
 // shows, less the margins.
 void ConvertPoint(UId instance, int32_t x, int32_t y, const tagRECT& margins, tagPOINT& out);
-// The grid step in pixels from the defaults' spacing and unit; answers the
-// snap-to-grid setting.
+// The grid step in pixels, as the settings store it for the grid lines;
+// answers the snap-to-grid setting.
 bool GetGridInPixels(TDocRoot* root, tagPOINT& out);
 // Takes the ruler mark of the old point off and draws that of the new one;
 // false and nothing when no graf can be had.

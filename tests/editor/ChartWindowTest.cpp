@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/OMDefaultRec.h"
+#include "editor/GridSpacingCommand.h"
 #include "editor/OMModalChartWindow.h"
 #include "editor/OMModality.h"
 #include "framework/Command.h"
@@ -572,6 +573,8 @@ TEST_F(ChartWindowTest, GridStepsInPixels) {
         d->gridUnits = k.unit;
         DoubleToExtended80(k.h, d->gridSpacingH);
         DoubleToExtended80(k.v, d->gridSpacingV);
+        d->gridH = GridStepInPixels(k.h, k.unit);
+        d->gridV = GridStepInPixels(k.v, k.unit);
         d->snapToGrid = k.unit == 2;
         root->UnlockDefaults();
         tagPOINT step;

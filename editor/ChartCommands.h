@@ -1,0 +1,16 @@
+// The chart window's commands that change its drawing or its document's
+// settings: each menu command number made into its command, initialised for
+// the window's document and drawing.
+#pragma once
+
+#include <cstdint>
+
+class OMChartWindow;
+class VCommand;
+
+// The command for the number, set up and ready to post; null when the number
+// is not one of these, or when it makes nothing now (the text background
+// with no symbol selected, ordering with none).
+VCommand* MakeChartCommand(OMChartWindow* window, int32_t command);
+// Makes it and posts it to the application; false when there was none.
+bool PostChartCommand(OMChartWindow* window, int32_t command);

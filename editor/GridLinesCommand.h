@@ -1,0 +1,17 @@
+// Show or hide grid lines (463); every drawing is repainted.
+#pragma once
+
+#include <cstdint>
+
+#include "editor/SetDefaultsCommand.h"
+
+class GridLinesCommand : public SetDefaultsCommand {
+public:
+    static constexpr int32_t kCommand = 463;
+
+    uint8_t fNewValue = 0, fOldValue = 0;
+
+    void SetBuffers(OMDefaultRec* defaults) override;
+    void SetDefaults(OMDefaultRec* defaults) override;
+    void DoDefaultsAction() override;
+};
