@@ -23,6 +23,7 @@
 #include "document/TDocRoot.h"
 #include "document/TObjArray.h"
 #include "editor/EditingObject.h"
+#include "editor/MoveCommand.h"
 #include "editor/SymbolManager.h"
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/Application.h"
@@ -393,7 +394,18 @@ bool OMChartWindow::DoKeyDown(int16_t ch, int32_t vkey, int32_t modifiers, UMsg*
     case kVkLeft:
     case kVkRight:
     case kVkUp:
-    case kVkDown:
+    case kVkDown: {
+        // One pixel each press; with nothing selected the command refuses
+        // itself and leaves nothing to undo.
+        const QDPoint distance{static_cast<int16_t>(vkey == kVkUp ? -1 : vkey == kVkDown ? 1 : 0),
+                               static_cast<int16_t>(vkey == kVkLeft ? -1 : vkey == kVkRight ? 1 : 0)};
+        auto* move = new MoveCommand(fDrawing);
+        if (move->IMoveCommand(805, GetOMDocument(), true, true, distance))
+            gApplication->PostCommand(move);
+        else
+            move->Free();
+        break;
+    }
     default: return VView::DoKeyDown(ch, vkey, modifiers, msg);
     }
     return true;
