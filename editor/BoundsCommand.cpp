@@ -65,7 +65,10 @@ Item* Append(VListArray* list) {
     int16_t index = 0;
     Protect([&] { index = list->InsertItem(); }, [](TryHandler& h) { h.propagate = false; });
     if (index <= 0) FailNIL(nullptr);
-    return static_cast<Item*>(list->GetItemPtr(index));
+    auto* item = static_cast<Item*>(list->GetItemPtr(index));
+    *item = Item{};
+    item->inUse = 1;
+    return item;
 }
 
 }  // namespace
@@ -120,7 +123,6 @@ bool BoundsCommand::IBoundsCommand(int32_t number, VEvtHandler* handler, bool ca
 BoundsObjectItem* BoundsCommand::AddRectObject(const OMObjectRec* obj) {
     const OMObjectRec copy = *obj;  // the record may move while the list grows
     auto* item = Append<BoundsObjectItem>(fObjects);
-    *item = BoundsObjectItem{};
     item->object = copy.index;
     item->kind = kRectItem;
     item->oldRect = item->newRect = copy.bounds;
@@ -176,7 +178,6 @@ void BoundsCommand::SetupConns() {
             spec.connection = con->index;
             c->root->BuildConSpec(spec, c->self->fDrawing);
             auto* item = Append<BoundsConnItem>(c->self->fConns);
-            *item = BoundsConnItem{};
             item->manual = IsManualRoute(*con) ? 1 : 0;
             item->oldLine = con->index;
             item->newLine = 0;

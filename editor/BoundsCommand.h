@@ -27,7 +27,10 @@ inline constexpr uint16_t kMarkBoundsLines = kMarkBoundsInternal | kMarkBoundsEx
 
 inline constexpr int32_t kCmdChangeShape = 686;
 
+// The command's lists keep an item's in-use flag in its first byte, so each
+// item starts with one of its own: no field of the item may stand there.
 struct BoundsObjectItem {
+    uint8_t inUse;
     int16_t object;
     uint8_t kind;        // 0 a rectangle symbol, 1 a palette line
     QDRect oldRect, newRect;
@@ -36,6 +39,7 @@ struct BoundsObjectItem {
 };
 
 struct BoundsConnItem {
+    uint8_t inUse;
     int16_t manual;      // 1: laid out by hand
     int16_t oldLine, newLine;  // newLine 0 until a replacement is made
     QDRect fromOld, fromNew, toOld, toNew;  // all zero for a symbol the command leaves alone

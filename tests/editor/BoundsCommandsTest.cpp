@@ -148,6 +148,36 @@ TEST_F(BoundsCommands, AGroupMoveCopiesItsHandRoutedLineAndTheLinesLeavingItFoll
     EXPECT_EQ(Dump(root), before);
 }
 
+// The command's own lists hold one item for every symbol and every line
+// whatever their fields: an object index of 256 or 512, a line routed by the
+// router (not by hand), each one after another.
+TEST_F(BoundsCommands, EverySymbolAndEveryLineOfAMoveIsKept) {
+    Open(doc);
+    int16_t last = 0;
+    while (last < 257) last = Box({0, 0, 20, 20}, false);
+    const int16_t a = static_cast<int16_t>(last - 1), b = last;  // 256 and 257
+    Obj(root, a)->bounds = QDRect{40, 40, 90, 140};
+    Obj(root, b)->bounds = QDRect{40, 300, 90, 400};
+    const int16_t out = Box({300, 40, 350, 140}, false), other = Box({300, 300, 350, 400}, false);
+    for (int16_t s : {a, b}) Obj(root, s)->selected = 1;
+    root->UpdateSelection(kChart);
+    const int16_t lines[] = {AddLine(root, a, out, {{90, 90}, {300, 90}}, 2).connection,
+                             AddLine(root, b, other, {{90, 350}, {300, 350}}, 2).connection,
+                             AddLine(root, a, other, {{90, 120}, {200, 120}, {200, 320}, {300, 320}}, 2).connection};
+
+    Move(10, 5);
+    EXPECT_EQ(Text(R(a)), "45,50,95,150");
+    EXPECT_EQ(Text(R(b)), "45,310,95,410");
+    for (int16_t c : lines) EXPECT_EQ(Con(root, c)->visible, 0) << c;
+    EXPECT_NE(ShownLineBetween(a, out), 0);
+    EXPECT_NE(ShownLineBetween(b, other), 0);
+    EXPECT_NE(ShownLineBetween(a, other), 0);
+    EXPECT_EQ(MessagesTitled("Debug"), 0);
+    UndoOrRedo();
+    EXPECT_EQ(Text(R(a)), "40,40,90,140");
+    for (int16_t c : lines) EXPECT_EQ(Con(root, c)->visible, 1) << c;
+}
+
 TEST_F(BoundsCommands, ACommittedMoveDeletesTheOldLines) {
     const int16_t a = Box({40, 40, 90, 140}), b = Box({40, 300, 90, 400});
     const int16_t old = AddLine(root, a, b, {{65, 140}, {20, 140}, {20, 300}, {65, 300}}, 0).connection;
