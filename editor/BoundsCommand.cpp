@@ -10,6 +10,8 @@
 #include "document/OMDocument.h"
 #include "document/OMDwgRec.h"
 #include "document/OMObjectRec.h"
+#include "document/OMShortRec.h"
+#include "document/TShortArray.h"
 #include "document/TConnectArray.h"
 #include "document/TDocRoot.h"
 #include "document/TObjArray.h"
@@ -69,6 +71,46 @@ Item* Append(VListArray* list) {
     *item = Item{};
     item->inUse = 1;
     return item;
+}
+
+// The ends and symbols of a line, found through the list of ends of one of
+// its symbols: the drawing's own search reads every end of the drawing, and
+// a command that touches thousands of lines cannot afford that for each. A
+// line that the symbol does not list is searched for in full.
+tyConnectSpec LineSpec(TDocRoot* root, int16_t drawing, int16_t connection, int16_t symbol) {
+    tyConnectSpec spec{};
+    spec.connection = connection;
+    OMDwgRec* d = root->GetDwgPtr(drawing);
+    if (d && d->objects && d->ends && d->connections && symbol >= d->objects->GetLowBound() &&
+        symbol < d->objects->GetHighBound() && connection >= d->connections->GetLowBound() &&
+        connection < d->connections->GetHighBound()) {
+        TShortArray* ends = d->ends;
+        const OMObjectRec* obj = d->objects->GetObjectPtr(symbol);
+        // A damaged list that runs in a circle stops after as many steps as
+        // there are ends.
+        int32_t steps = ends->GetHighBound();
+        for (int16_t e = obj->free ? 0 : obj->firstEnd; e > 0 && e < ends->GetHighBound() && steps-- > 0;) {
+            const OMShortRec* end = ends->GetShortPtr(e);
+            if (!ends->IsItemInUse(const_cast<OMShortRec*>(end))) break;
+            if (end->connection != connection) {
+                e = end->next;
+                continue;
+            }
+            const OMConnectRec* con = d->connections->GetConnPtr(connection);
+            spec.firstVertex = con->firstVertex;
+            spec.lastVertex = con->lastVertex;
+            const int16_t found = e, partner = end->partner;
+            const bool foundIsFrom = end->vertex == spec.firstVertex;
+            spec.fromEnd = foundIsFrom ? found : partner;
+            spec.toEnd = foundIsFrom ? partner : found;
+            // Each end names the symbol at the other side.
+            spec.fromSymbol = ends->GetShortPtr(spec.toEnd)->farSymbol;
+            spec.toSymbol = ends->GetShortPtr(spec.fromEnd)->farSymbol;
+            return spec;
+        }
+    }
+    root->BuildConSpec(spec, drawing);
+    return spec;
 }
 
 }  // namespace
@@ -165,22 +207,40 @@ void BoundsCommand::SetupConns() {
         if (o->object >= 0 && static_cast<size_t>(o->object) < byIndex.size())
             byIndex[static_cast<size_t>(o->object)] = Rects{o->oldRect, o->newRect, true};
     }
+    // The symbol of the list that each line touches, from the symbols' own
+    // lists of ends.
+    OMDwgRec* d = root->GetDwgPtr(fDrawing);
+    std::vector<int16_t> symbolOf(static_cast<size_t>(std::max<int32_t>(connections->GetHighBound(), 1)), 0);
+    for (int16_t n = 1; n <= CountObjects(); ++n) {
+        const int16_t object = ObjectItem(n)->object;
+        int32_t steps = d->ends->GetHighBound();
+        for (int16_t e = objects->GetObjectPtr(object)->firstEnd; e > 0 && e < d->ends->GetHighBound() && steps-- > 0;) {
+            const OMShortRec* end = d->ends->GetShortPtr(e);
+            if (end->connection > 0 && static_cast<size_t>(end->connection) < symbolOf.size())
+                symbolOf[static_cast<size_t>(end->connection)] = object;
+            e = end->next;
+        }
+    }
     struct Context {
         BoundsCommand* self;
         TDocRoot* root;
         std::vector<Rects>* byIndex;
-    } context{this, root, &byIndex};
+        std::vector<int16_t>* symbolOf;
+    } context{this, root, &byIndex, &symbolOf};
     connections->ForEachMarkedCon(
         [](void* record, intptr_t data) {
             auto* c = reinterpret_cast<Context*>(data);
             const auto* con = static_cast<const OMConnectRec*>(record);
-            tyConnectSpec spec{};
-            spec.connection = con->index;
-            c->root->BuildConSpec(spec, c->self->fDrawing);
+            const int16_t symbol = static_cast<size_t>(con->index) < c->symbolOf->size()
+                                       ? (*c->symbolOf)[static_cast<size_t>(con->index)]
+                                       : int16_t{0};
+            const tyConnectSpec spec = LineSpec(c->root, c->self->fDrawing, con->index, symbol);
             auto* item = Append<BoundsConnItem>(c->self->fConns);
             item->manual = IsManualRoute(*con) ? 1 : 0;
             item->oldLine = con->index;
             item->newLine = 0;
+            item->fromSymbol = spec.fromSymbol;
+            item->toSymbol = spec.toSymbol;
             auto rects = [&](int16_t symbol, QDRect& oldRect, QDRect& newRect) {
                 if (symbol > 0 && static_cast<size_t>(symbol) < c->byIndex->size() &&
                     (*c->byIndex)[static_cast<size_t>(symbol)].present) {
@@ -306,11 +366,12 @@ void BoundsCommand::RerouteOne(BoundsConnItem& item) {
     } else {
         const uint8_t pathType = GetConnectArray()->GetConnPtr(item.oldLine)->pathType;
         if (pathType != kPathManual)
-            item.newLine = RerouteOneConn(root, fDrawing, item.oldLine, pathType);
+            item.newLine = RerouteOneConn(root, fDrawing, LineSpec(root, fDrawing, item.oldLine, item.fromSymbol),
+                                          pathType);
         else
             FollowingCopy(item);
     }
-    MoveBoundText(root, fDrawing, item.newLine);
+    MoveBoundText(root, fDrawing, LineSpec(root, fDrawing, item.newLine, item.fromSymbol));
     HideCon(root, fDrawing, item.oldLine, true);
     ShowCon(root, fDrawing, item.newLine, true);
 }
@@ -342,7 +403,8 @@ void BoundsCommand::CommitConns() {
     for (int16_t n = 1; n <= CountConns(); ++n) {
         const BoundsConnItem item = *ConnItem(n);
         if (item.newLine == 0 || item.newLine == item.oldLine) continue;
-        root->RemoveConnection(fDrawing, fDone ? item.oldLine : item.newLine);
+        tyConnectSpec spec = LineSpec(root, fDrawing, fDone ? item.oldLine : item.newLine, item.fromSymbol);
+        root->RemoveConnection(spec, fDrawing);
     }
 }
 
@@ -355,7 +417,7 @@ void BoundsCommand::UndoConns() {
         if (item.newLine == 0 || item.newLine == item.oldLine) continue;
         const int16_t shown = fDone ? item.oldLine : item.newLine;
         const int16_t hidden = fDone ? item.newLine : item.oldLine;
-        MoveBoundText(root, fDrawing, shown);
+        MoveBoundText(root, fDrawing, LineSpec(root, fDrawing, shown, item.fromSymbol));
         HideCon(root, fDrawing, hidden, true);
         ShowCon(root, fDrawing, shown, true);
     }
@@ -381,11 +443,12 @@ void BoundsCommand::PutBack() {
             [&] {
                 if (item.newLine != 0 && item.newLine != item.oldLine) {
                     root->InvalidateLine(fDrawing, item.newLine);
-                    root->RemoveConnection(fDrawing, item.newLine);
+                    tyConnectSpec spec = LineSpec(root, fDrawing, item.newLine, item.fromSymbol);
+                    root->RemoveConnection(spec, fDrawing);
                 }
                 ConnItem(n)->newLine = 0;
                 ShowCon(root, fDrawing, item.oldLine, true);
-                MoveBoundText(root, fDrawing, item.oldLine);
+                MoveBoundText(root, fDrawing, LineSpec(root, fDrawing, item.oldLine, item.fromSymbol));
             },
             [](TryHandler& h) { h.propagate = false; });
     }

@@ -43,6 +43,7 @@ struct BoundsConnItem {
     int16_t manual;      // 1: laid out by hand
     int16_t oldLine, newLine;  // newLine 0 until a replacement is made
     QDRect fromOld, fromNew, toOld, toNew;  // all zero for a symbol the command leaves alone
+    int16_t fromSymbol, toSymbol;  // where the line starts and ends, to find its ends again
 };
 
 class BoundsCommand : public VCommand {

@@ -385,10 +385,15 @@ void DuplicateConnection(TDocRoot* root, int16_t drawing, int16_t connection, ty
 }
 
 int16_t RerouteOneConn(TDocRoot* root, int16_t drawing, int16_t connection, int16_t pathType) {
-    OMDwgRec* d = Drawing(root, drawing);
     tyConnectSpec old{};
     old.connection = connection;
     root->BuildConSpec(old, drawing);
+    return RerouteOneConn(root, drawing, old, pathType);
+}
+
+int16_t RerouteOneConn(TDocRoot* root, int16_t drawing, const tyConnectSpec& old, int16_t pathType) {
+    OMDwgRec* d = Drawing(root, drawing);
+    const int16_t connection = old.connection;
     if (old.fromEnd == 0 || old.toEnd == 0) Failure(kBadLineError, 0);
     tyConnectSpec fresh = old;
     root->ConnectSymbols(fresh, drawing, pathType);
