@@ -1,8 +1,31 @@
 #include "editor/AlignCommand.h"
 
+#include "document/OMDocument.h"
 #include "document/TDocRoot.h"
+#include "framework/Application.h"
+#include "framework/Globals.h"
+#include "shell/AlignDialog.h"
 #include "framework/Failure.h"
 #include "imaging/Geometry.h"
+
+tyDlgAlignSym gCurrentAlignment{};
+bool gAlignmentInited = false;
+
+void DoAlignmentCommand(OMDocument* document, int16_t drawing) {
+    if (!gAlignmentInited) {
+        gCurrentAlignment.alignVertically = 0;
+        gCurrentAlignment.alignHorizontally = 1;
+        gCurrentAlignment.horizontalChoice = -1;
+        gCurrentAlignment.verticalChoice = -1;
+        gAlignmentInited = true;
+    }
+    if (!DoAlignSymbols(&gCurrentAlignment)) return;
+    auto* command = new AlignCommand(drawing);
+    if (command->IAlignCommand(681, document, true, true, &gCurrentAlignment))
+        gApplication->PostCommand(command);
+    else
+        command->Free();
+}
 
 bool AlignCommand::IAlignCommand(int32_t number, VEvtHandler* handler, bool canUndo, bool causesChange,
                                  const tyDlgAlignSym* alignment) {

@@ -5,6 +5,13 @@
 #include "editor/BoundsCommand.h"
 #include "editor/tyDlgAlignSym.h"
 
+class OMDocument;
+
+// The alignment last chosen, kept for the whole run; left edges until the
+// dialog first changes it.
+extern tyDlgAlignSym gCurrentAlignment;
+extern bool gAlignmentInited;
+
 class AlignCommand : public BoundsCommand {
 public:
     const tyDlgAlignSym* fAlignment = nullptr;
@@ -15,3 +22,7 @@ public:
                                const tyDlgAlignSym* alignment);
     void CalculateNewBounds() override;
 };
+
+// Asks for the alignment in the Align dialog and, on OK, posts the command
+// that aligns the drawing's selected symbols so.
+void DoAlignmentCommand(OMDocument* document, int16_t drawing);
