@@ -311,7 +311,7 @@ void BoundsCommand::UpdateDocument() {
 void BoundsCommand::FollowingCopy(BoundsConnItem& item) {
     TDocRoot* root = GetDocRootPtr();
     tyConnectSpec spec{};
-    DuplicateConnection(root, fDrawing, item.oldLine, spec);
+    DuplicateConnection(root, fDrawing, LineSpec(root, fDrawing, item.oldLine, item.fromSymbol), spec);
     const int16_t copy = spec.connection;
     item.newLine = copy;
     const QDPoint fromMove{static_cast<int16_t>(item.fromNew.top - item.fromOld.top),
@@ -362,7 +362,8 @@ void BoundsCommand::RerouteOne(BoundsConnItem& item) {
     const bool resized = Width(item.fromNew) != Width(item.fromOld) || Height(item.fromNew) != Height(item.fromOld) ||
                          Width(item.toNew) != Width(item.toOld) || Height(item.toNew) != Height(item.toOld);
     if (item.manual && fNumber != kCmdChangeShape && fromH == toH && fromV == toV && !resized) {
-        item.newLine = DuplicateAndOffsetCon(root, fDrawing, item.oldLine, fromH, fromV);
+        item.newLine =
+            DuplicateAndOffsetCon(root, fDrawing, LineSpec(root, fDrawing, item.oldLine, item.fromSymbol), fromH, fromV);
     } else {
         const uint8_t pathType = GetConnectArray()->GetConnPtr(item.oldLine)->pathType;
         if (pathType != kPathManual)
