@@ -13,9 +13,12 @@
 #include "editor/AlignCommand.h"
 #include "editor/AlignToGridCommand.h"
 #include "editor/MoveCommand.h"
+#include "editor/OMChartWindow.h"
 #include "editor/ResetToStdSizeCommand.h"
 #include "editor/ResizeCommand.h"
 #include "editor/ResizeOneCommand.h"
+#include "framework/Application.h"
+#include "framework/Globals.h"
 #include "framework/UndoRedoCommand.h"
 #include "tests/editor/ChartDump.h"
 #include "tests/editor/ChartWindowFixture.h"
@@ -353,6 +356,29 @@ TEST_F(BoundsCommands, AlignByCentresEdgesAndToTheGrid) {
     // A step below 1 counts as 1.
     EXPECT_EQ(NearestGridLine(53, 0), 53);
     EXPECT_EQ(NearestGridLine(53, -4), 53);
+}
+
+// The Align menu command asks the dialog; OK aligns the selection as chosen
+// and keeps the choice for the next time, Cancel changes nothing.
+TEST_F(BoundsCommands, TheAlignMenuCommandAlignsAsTheDialogChose) {
+    OMChartWindow* window = Open(doc);
+    const int16_t a = Box({10, 10, 31, 60}), b = Box({0, 100, 100, 150});
+    const std::string before = Dump(root);
+    seams.script("dialog 1001 click 11003; click 10002\n");
+    window->DoMenuCommand(681);
+    gApplication->ProcessCommands();
+    EXPECT_EQ(Dump(root), before);
+    EXPECT_EQ(doc->fLastCommand, nullptr);
+
+    seams.script("dialog 1001 click 11003; click 10001\n");
+    window->DoMenuCommand(681);
+    gApplication->ProcessCommands();
+    EXPECT_EQ(Text(R(a)), "10,100,31,150");
+    EXPECT_EQ(Text(R(b)), "0,100,100,150");
+    EXPECT_EQ(gCurrentAlignment.alignHorizontally, 1);
+    EXPECT_EQ(gCurrentAlignment.horizontalChoice, 1);
+    UndoOrRedo();
+    EXPECT_EQ(Text(R(a)), "10,10,31,60");
 }
 
 TEST_F(BoundsCommands, ResetToStandardSize) {
