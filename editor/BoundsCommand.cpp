@@ -211,7 +211,7 @@ void BoundsCommand::SetupConns() {
     // lists of ends.
     OMDwgRec* d = root->GetDwgPtr(fDrawing);
     std::vector<int16_t> symbolOf(static_cast<size_t>(std::max<int32_t>(connections->GetHighBound(), 1)), 0);
-    for (int16_t n = 1; n <= CountObjects(); ++n) {
+    for (int16_t n = 1; d && d->ends && n <= CountObjects(); ++n) {
         const int16_t object = ObjectItem(n)->object;
         int32_t steps = d->ends->GetHighBound();
         for (int16_t e = objects->GetObjectPtr(object)->firstEnd; e > 0 && e < d->ends->GetHighBound() && steps-- > 0;) {
