@@ -327,10 +327,15 @@ void InsertEndPair(OMDwgRec* d, int16_t& fromEnd, int16_t& toEnd) {
 }  // namespace
 
 int16_t DuplicateAndOffsetCon(TDocRoot* root, int16_t drawing, int16_t connection, int16_t dh, int16_t dv) {
-    OMDwgRec* d = Drawing(root, drawing);
     tyConnectSpec old{};
     old.connection = connection;
     root->BuildConSpec(old, drawing);
+    return DuplicateAndOffsetCon(root, drawing, old, dh, dv);
+}
+
+int16_t DuplicateAndOffsetCon(TDocRoot* root, int16_t drawing, const tyConnectSpec& old, int16_t dh, int16_t dv) {
+    OMDwgRec* d = Drawing(root, drawing);
+    const int16_t connection = old.connection;
     if (old.fromEnd == 0 || old.toEnd == 0) Failure(kBadLineError, 0);
     const int16_t copy = DuplicateCon(root, drawing, connection);
     int16_t fromEnd = 0, toEnd = 0;
@@ -357,10 +362,15 @@ int16_t DuplicateAndOffsetCon(TDocRoot* root, int16_t drawing, int16_t connectio
 }
 
 void DuplicateConnection(TDocRoot* root, int16_t drawing, int16_t connection, tyConnectSpec& spec) {
-    OMDwgRec* d = Drawing(root, drawing);
     tyConnectSpec old{};
     old.connection = connection;
     root->BuildConSpec(old, drawing);
+    DuplicateConnection(root, drawing, old, spec);
+}
+
+void DuplicateConnection(TDocRoot* root, int16_t drawing, const tyConnectSpec& old, tyConnectSpec& spec) {
+    OMDwgRec* d = Drawing(root, drawing);
+    const int16_t connection = old.connection;
     if (old.fromEnd == 0 || old.toEnd == 0) Failure(kBadLineError, 0);
     const int16_t copy = DuplicateCon(root, drawing, connection);
     int16_t fromEnd = 0, toEnd = 0;
@@ -385,10 +395,15 @@ void DuplicateConnection(TDocRoot* root, int16_t drawing, int16_t connection, ty
 }
 
 int16_t RerouteOneConn(TDocRoot* root, int16_t drawing, int16_t connection, int16_t pathType) {
-    OMDwgRec* d = Drawing(root, drawing);
     tyConnectSpec old{};
     old.connection = connection;
     root->BuildConSpec(old, drawing);
+    return RerouteOneConn(root, drawing, old, pathType);
+}
+
+int16_t RerouteOneConn(TDocRoot* root, int16_t drawing, const tyConnectSpec& old, int16_t pathType) {
+    OMDwgRec* d = Drawing(root, drawing);
+    const int16_t connection = old.connection;
     if (old.fromEnd == 0 || old.toEnd == 0) Failure(kBadLineError, 0);
     tyConnectSpec fresh = old;
     root->ConnectSymbols(fresh, drawing, pathType);

@@ -61,11 +61,16 @@ int16_t DuplicateCon(TDocRoot* root, int16_t drawing, int16_t connection);
 // A copy moved by (dh, dv) with new ends to the same two symbols, carrying
 // the old ends' arrowheads and captions.
 int16_t DuplicateAndOffsetCon(TDocRoot* root, int16_t drawing, int16_t connection, int16_t dh, int16_t dv);
+int16_t DuplicateAndOffsetCon(TDocRoot* root, int16_t drawing, const tyConnectSpec& old, int16_t dh, int16_t dv);
 // A copy with new ends linked into both symbols; the request describes it.
 void DuplicateConnection(TDocRoot* root, int16_t drawing, int16_t connection, tyConnectSpec& spec);
+// Both also for a connection whose ends the caller has found already.
+void DuplicateConnection(TDocRoot* root, int16_t drawing, const tyConnectSpec& old, tyConnectSpec& spec);
 // Routes a new connection between the same two symbols with the path type and
 // gives it the old one's attributes; the old one stays as it is.
 int16_t RerouteOneConn(TDocRoot* root, int16_t drawing, int16_t connection, int16_t pathType);
+// The same for a connection whose ends the caller has found already.
+int16_t RerouteOneConn(TDocRoot* root, int16_t drawing, const tyConnectSpec& old, int16_t pathType);
 // Both ends take the connection; the from end's vertex becomes its first
 // vertex, the to end's its last.
 void RelinkCon(TDocRoot* root, int16_t drawing, int16_t connection, int16_t fromEnd, int16_t toEnd);

@@ -22,8 +22,12 @@
 #include "document/OMObjectRec.h"
 #include "document/TDocRoot.h"
 #include "document/TObjArray.h"
+#include "editor/AlignCommand.h"
+#include "editor/AlignToGridCommand.h"
 #include "editor/ChartCommands.h"
 #include "editor/EditingObject.h"
+#include "editor/MoveCommand.h"
+#include "editor/ResetToStdSizeCommand.h"
 #include "editor/SymbolManager.h"
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/Application.h"
@@ -55,6 +59,7 @@ constexpr int32_t kVkBack = 8, kVkClear = 12, kVkReturn = 13, kVkLeft = 37, kVkU
                   kVkDown = 40, kVkInsert = 45, kVkDelete = 46, kVkN = 78;
 constexpr int32_t kCmdUndo = 343, kCmdCut = 345, kCmdCopy = 346, kCmdPaste = 347, kCmdClear = 348;
 constexpr int32_t kCmdCloseDocument = 302, kCmdPrintDrawing = 310;
+constexpr int32_t kCmdAlign = 681, kCmdAlignToGrid = 682, kCmdStdSize = 684;
 constexpr int16_t kIconResource = 6003;
 constexpr int16_t kPortFrame = 500;
 constexpr int16_t kDefaultPageWidth = 576, kDefaultPageHeight = 720;
@@ -154,6 +159,9 @@ void OMChartWindow::DoMenuCommand(int32_t command) {
     switch (command) {
     case kCmdCloseDocument: CloseByUser(); return;
     case kCmdPrintDrawing: PrintChartDrawing(this); return;
+    case kCmdAlign: DoAlignmentCommand(GetOMDocument(), fDrawing); return;
+    case kCmdAlignToGrid: DoAlignToGridCommand(GetOMDocument(), fDrawing); return;
+    case kCmdStdSize: DoResetToStdSizeCommand(GetOMDocument(), fDrawing); return;
     default:
         if (PostChartCommand(this, command)) return;
         OMWindow::DoMenuCommand(command);
@@ -397,7 +405,18 @@ bool OMChartWindow::DoKeyDown(int16_t ch, int32_t vkey, int32_t modifiers, UMsg*
     case kVkLeft:
     case kVkRight:
     case kVkUp:
-    case kVkDown:
+    case kVkDown: {
+        // One pixel each press; with nothing selected the command refuses
+        // itself and leaves nothing to undo.
+        const QDPoint distance{static_cast<int16_t>(vkey == kVkUp ? -1 : vkey == kVkDown ? 1 : 0),
+                               static_cast<int16_t>(vkey == kVkLeft ? -1 : vkey == kVkRight ? 1 : 0)};
+        auto* move = new MoveCommand(fDrawing);
+        if (move->IMoveCommand(805, GetOMDocument(), true, true, distance))
+            gApplication->PostCommand(move);
+        else
+            move->Free();
+        break;
+    }
     default: return VView::DoKeyDown(ch, vkey, modifiers, msg);
     }
     return true;

@@ -27,6 +27,7 @@
 #include "platform/windows/Gdi.h"
 #include "platform/windows/User.h"
 #include "shell/AboutBox.h"
+#include "shell/AlignDialog.h"
 #include "shell/NumberDialog.h"
 #include "shell/TitleDialog.h"
 #include "shell/TwoButtonDialog.h"
@@ -253,6 +254,7 @@ void DialogRun::Close() {
 void RegisterDialogProcs() {
     Client c;
     UMODREGISTERPROC(c, "ABOUTFILTER", reinterpret_cast<UProc>(&ABOUTFILTER));
+    UMODREGISTERPROC(c, "ALIGNDLG", reinterpret_cast<UProc>(&ALIGNDLG));
     UMODREGISTERPROC(c, "DRAWINGTITLEDLG", reinterpret_cast<UProc>(&DRAWINGTITLEDLG));
     UMODREGISTERPROC(c, "DRAWINGTITLEFILTER", reinterpret_cast<UProc>(&DRAWINGTITLEFILTER));
     UMODREGISTERPROC(c, "GENERICDLG", reinterpret_cast<UProc>(&GENERICDLG));
