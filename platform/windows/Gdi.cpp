@@ -11,12 +11,17 @@
 #include "platform/windows/GdiFonts.h"
 
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <cstring>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/toolkit/Client.h"
+#include "platform/toolkit/Resources.h"
+#include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/windows/internal/GdiBitmaps.h"
 
@@ -28,6 +33,8 @@ namespace {
 struct DeviceContexts {
     std::unordered_map<HDC, UId> grafOf;
     std::unordered_map<UId, HDC> dcOf;
+    // Memory contexts and the bitmap selected into each.
+    std::unordered_map<HDC, HBITMAP> memory;
 };
 
 DeviceContexts& dcs() {
@@ -65,10 +72,36 @@ std::unordered_map<HBITMAP, Bitmap>& bitmaps() {
     return *b;
 }
 
+// The 1 x 1 monochrome bitmap a memory context holds before another is
+// selected into it; never deleted.
+struct Stock {
+    HBITMAP handle = 0;
+    Bitmap bitmap;
+};
+
+Stock& stock() {
+    static Stock* s = [] {
+        auto* made = new Stock;
+        made->handle = toolkit::allocateId(toolkit::IdKind::Other);
+        made->bitmap.widthBytes = 2;
+        made->bitmap.image = QImage(1, 1, QImage::Format_RGB32);
+        made->bitmap.image.fill(0xFF000000u);
+        return made;
+    }();
+    return *s;
+}
+
 Bitmap* findBitmap(HGDIOBJ handle) {
     if (handle == 0) return nullptr;
+    if (handle == stock().handle) return &stock().bitmap;
     auto it = bitmaps().find(handle);
     return it == bitmaps().end() ? nullptr : &it->second;
+}
+
+bool selectedSomewhere(HBITMAP bitmap) {
+    for (const auto& [dc, selected] : dcs().memory)
+        if (selected == bitmap) return true;
+    return false;
 }
 
 bool knownLayout(int planes, int bitsPixel) {
@@ -249,11 +282,143 @@ UId windows::grafOfDc(HDC dc) {
 }
 
 BOOL DeleteDC(HDC dc) {
+    if (auto it = dcs().memory.find(dc); it != dcs().memory.end()) {
+        dcs().memory.erase(it);
+        toolkit::releaseId(dc);
+        return TRUE;
+    }
     const UId graf = windows::grafOfDc(dc);
     toolkit::Graf* g = graf ? toolkit::findGraf(graf) : nullptr;
     if (!g || g->drawMessage || g->owner != 0) return FALSE;
     toolkit::closeGraf(graf);  // its context goes with it
     return TRUE;
+}
+
+HDC CreateCompatibleDC(HDC dc) {
+    if (dc != 0 && !windows::grafOfDc(dc) && !dcs().memory.count(dc)) return 0;
+    const HDC made = toolkit::allocateId(toolkit::IdKind::Other);
+    dcs().memory.emplace(made, stock().handle);
+    return made;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    auto it = dcs().memory.find(dc);
+    if (it == dcs().memory.end() || !findBitmap(object)) return 0;
+    if (object == it->second) return object;
+    if (object != stock().handle && selectedSomewhere(object)) return 0;
+    const HGDIOBJ previous = it->second;
+    it->second = object;
+    return previous;
+}
+
+namespace {
+
+// The pixels a device context shows: a memory context's bitmap, or a graf's
+// surface; null for a print document or a stale handle.
+const QImage* sourcePixels(HDC dc, bool& mono) {
+    mono = false;
+    if (auto it = dcs().memory.find(dc); it != dcs().memory.end()) {
+        const Bitmap* b = findBitmap(it->second);
+        if (!b) return nullptr;
+        mono = b->planes == 1 && b->bitsPixel == 1;
+        return &b->image;
+    }
+    const toolkit::Graf* g = toolkit::findGraf(windows::grafOfDc(dc));
+    if (!g || !g->image) return nullptr;
+    mono = g->mono;
+    return g->image;
+}
+
+int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+}  // namespace
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
+    if (rop != SRCCOPY) return FALSE;
+    toolkit::Graf* g = toolkit::findGraf(windows::grafOfDc(dest));
+    bool mono = false;
+    const QImage* from = sourcePixels(source, mono);
+    if (!g || !from) return FALSE;
+    if (width <= 0 || height <= 0) return TRUE;
+    const QRect to = g->toDevice(URect{clamp16(x), clamp16(y), clamp16(int64_t(x) + width), clamp16(int64_t(y) + height)});
+    const QRegion area = g->clip & QRegion(to) & QRegion(g->deviceRect());
+    if (to.isEmpty() || area.isEmpty()) return TRUE;
+
+    // A snapshot, for the source may be the destination's own surface.
+    const QImage pixels = from->copy();
+    const QRgb fore = 0xFF000000u | toolkit::colourValue(g->text.colour);
+    const QRgb back = 0xFF000000u | toolkit::colourValue(g->back.colour);
+    // The source pixel under a device pixel of the destination, false when
+    // it lies outside the source.
+    auto sample = [&](int dx, int dy, QRgb& value) {
+        const int64_t px = sx + (int64_t(dx) - to.left()) * width / to.width();
+        const int64_t py = sy + (int64_t(dy) - to.top()) * height / to.height();
+        if (px < 0 || py < 0 || px >= pixels.width() || py >= pixels.height()) return false;
+        value = 0xFF000000u | reinterpret_cast<const QRgb*>(pixels.constScanLine(static_cast<int>(py)))[px];
+        if (mono) value = isLight(value) ? back : fore;
+        return true;
+    };
+
+    const QRect visible = area.boundingRect();
+    if (!g->image) {
+        if (!g->painter) return TRUE;
+        // A print document: the copy is placed as an image.
+        QImage placed(visible.size(), QImage::Format_ARGB32);
+        if (placed.isNull()) return FALSE;
+        placed.fill(Qt::transparent);
+        for (int dy = visible.top(); dy <= visible.bottom(); ++dy) {
+            auto* line = reinterpret_cast<QRgb*>(placed.scanLine(dy - visible.top()));
+            for (int dx = visible.left(); dx <= visible.right(); ++dx) {
+                QRgb value;
+                if (sample(dx, dy, value)) line[dx - visible.left()] = value;
+            }
+        }
+        g->painter->save();
+        g->painter->setClipRegion(area);
+        g->painter->drawImage(visible.topLeft(), placed);
+        g->painter->restore();
+        g->touched |= visible;
+        return TRUE;
+    }
+    QImage& image = *g->image;
+    for (const QRect& r : area) {
+        for (int dy = r.top(); dy <= r.bottom(); ++dy) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(dy));
+            for (int dx = r.left(); dx <= r.right(); ++dx) {
+                QRgb value;
+                if (!sample(dx, dy, value)) continue;
+                if (g->mono) value = isLight(value) ? 0xFFFFFFFFu : 0xFF000000u;
+                line[dx] = value;
+            }
+        }
+    }
+    g->touched |= visible;
+    return TRUE;
+}
+
+HBITMAP LoadBitmap(HINSTANCE instance, int id) {
+    if (instance == 0 || instance != toolkit::testing::moduleId() || id <= 0) return 0;
+    std::string source;
+    if (!toolkit::readResourceSource("bitmaps/" + std::to_string(id) + ".png", source)) return 0;
+    const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(source.data()),
+                                            static_cast<int>(source.size()), "PNG");
+    if (picture.isNull()) return 0;
+    // Transparent parts show as white, as on a plain window.
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.fill(0xFFFFFFFFu);
+    {
+        QPainter p(&opaque);
+        p.drawImage(0, 0, picture);
+    }
+    return windows::makeBitmap(opaque, false);
+}
+
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
+    if (!name || name[0] != '#' || name[1] < '1' || name[1] > '9') return 0;
+    char* end = nullptr;
+    const long id = std::strtol(name + 1, &end, 10);
+    if (*end != '\0' || id > 65535) return 0;
+    return LoadBitmap(instance, static_cast<int>(id));
 }
 
 // ---------------------------------------------------------------------------
@@ -318,6 +483,7 @@ LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits) {
 
 BOOL DeleteObject(HGDIOBJ object) {
     if (findBitmap(object)) {
+        if (object == stock().handle || selectedSomewhere(object)) return FALSE;
         bitmaps().erase(object);
         toolkit::releaseId(object);
         return TRUE;
@@ -359,5 +525,5 @@ HBITMAP windows::makeBitmap(const QImage& image, bool mono) {
     return handle;
 }
 
-std::size_t windows::testing::deviceContextCount() { return dcs().dcOf.size(); }
+std::size_t windows::testing::deviceContextCount() { return dcs().dcOf.size() + dcs().memory.size(); }
 std::size_t windows::testing::bitmapCount() { return bitmaps().size(); }

@@ -6,10 +6,37 @@
 #include "platform/toolkit/Types.h"
 #include "platform/windows/Windows.h"
 
-// Deletes a device context made for a graf (UGRAFGETNATIVE), releasing the
-// graf. The device context of a window's graf is not deleted this way:
-// FALSE, as for a stale or unknown handle.
+// Deletes a memory device context (CreateCompatibleDC), or a device context
+// made for a graf (UGRAFGETNATIVE), releasing the graf. The device context of
+// a window's graf is not deleted this way: FALSE, as for a stale or unknown
+// handle. The bitmap selected into a memory context stays its owner's.
 BOOL DeleteDC(HDC dc);
+
+// A memory device context: its surface is the bitmap selected into it, at
+// first a 1 x 1 monochrome stock bitmap. dc is 0 (the screen) or a live
+// device context; 0 for a stale one.
+HDC CreateCompatibleDC(HDC dc);
+// Selects a bitmap into a memory device context and answers the bitmap it
+// held before, to be selected back. 0, selecting nothing, for a stale
+// handle, a context that is not a memory context, or a bitmap already
+// selected into another context.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+// Copies the source rectangle (sx, sy, width, height), in the pixels of a
+// memory context's bitmap or of a graf's surface, to (x, y, width, height)
+// of a graf's device context, through that graf's mapping and clip
+// (stretched, nearest neighbour, when the mapping scales). Only SRCCOPY is
+// known. A monochrome source paints its black pixels in the destination
+// graf's text colour and its white ones in its back colour. Pixels outside
+// the source are left alone. FALSE for a stale handle, a destination that is
+// not a graf's context, or another raster operation.
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
+
+// The program's bitmap resource of that id (a picture of resources/bitmaps),
+// as a new colour bitmap (1 plane x 32 bits) the caller deletes; by name,
+// "#<id>". 0 when the instance is not the running module or there is no such
+// bitmap or its picture cannot be read.
+HBITMAP LoadBitmap(HINSTANCE instance, int id);
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 
 // Bitmaps. Their bits are rows top to bottom in the layout of their planes
 // and bits per pixel, each row (of each plane) padded to 2 bytes:
@@ -38,7 +65,8 @@ LONG GetBitmapBits(HBITMAP bitmap, LONG count, void* bits);
 // Takes the whole bitmap's bits: fewer than that fails with 0, leaving the
 // bitmap as it was. Answers the bytes taken.
 LONG SetBitmapBits(HBITMAP bitmap, DWORD count, const void* bits);
-// Deletes a bitmap; the handle becomes stale.
+// Deletes a bitmap; the handle becomes stale. A bitmap selected into a
+// memory context, and the stock bitmap, are not deleted: FALSE.
 BOOL DeleteObject(HGDIOBJ object);
 
 namespace windows {
@@ -49,7 +77,7 @@ HDC dcOfGraf(UId graf);
 UId grafOfDc(HDC dc);
 
 namespace testing {
-// How many device contexts and bitmaps are kept.
+// How many device contexts (memory contexts included) and bitmaps are kept.
 std::size_t deviceContextCount();
 std::size_t bitmapCount();
 }  // namespace testing

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/toolkit/Graphics.h"
+#include "platform/toolkit/TestSeams.h"
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/windows/internal/GdiBitmaps.h"
 #include "tests/platform/InstanceFixture.h"
@@ -303,6 +304,94 @@ TEST_F(DeviceContexts, DeletingOneReleasesItsGrafButNotAWindows) {
     EXPECT_EQ(toolkit::findGraf(graf), nullptr);
     EXPECT_EQ(windows::testing::deviceContextCount(), before);
     EXPECT_EQ(DeleteDC(dc), FALSE);
+}
+
+// Bitmaps copied straight into a graf through its device context: the
+// pixels land where the graf's mapping puts them, within its clip; a mono
+// source takes the graf's text and back colours.
+TEST_F(DeviceContexts, BitBltCopiesAMemoryContextsBitmapThroughTheGraf) {
+    // 3 x 2: red, green, blue / white, black, grey.
+    const uint8_t bits[] = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 0, 0, 128, 128, 128, 0};
+    HBITMAP colour = CreateBitmap(3, 2, 1, 32, bits);
+    ASSERT_NE(colour, 0u);
+    UId graf = UGRAFOPENIMAGE(c, 0, 8, 6, 24);
+    HDC dc = UGRAFGETNATIVE(c, graf);
+    HDC memory = CreateCompatibleDC(dc);
+    ASSERT_NE(memory, 0u);
+    const HGDIOBJ stock = SelectObject(memory, colour);
+    ASSERT_NE(stock, 0u);
+    EXPECT_EQ(DeleteObject(colour), FALSE);  // still selected
+    EXPECT_EQ(DeleteObject(stock), FALSE);   // the stock bitmap stays
+    // A bitmap is in one memory context at a time.
+    HDC other = CreateCompatibleDC(0);
+    EXPECT_EQ(SelectObject(other, colour), 0u);
+
+    UGRAFSETORIGIN(c, graf, -2, -1);  // logical (0, 0) is device (2, 1)
+    ASSERT_EQ(BitBlt(dc, 0, 0, 3, 2, memory, 0, 0, SRCCOPY), TRUE);
+    auto pixel = [&](int x, int y) {
+        int w = 0, h = 0;
+        std::vector<uint32_t> pixels;
+        toolkit::testing::grafPixels(graf, &w, &h, &pixels);
+        return pixels[size_t(y * w + x)] | 0xFF000000u;
+    };
+    EXPECT_EQ(pixel(2, 1), rgb(255, 0, 0));
+    EXPECT_EQ(pixel(4, 1), rgb(0, 0, 255));
+    EXPECT_EQ(pixel(3, 2), rgb(0, 0, 0));
+    EXPECT_EQ(pixel(1, 1), rgb(255, 255, 255));  // untouched
+    EXPECT_EQ(pixel(5, 1), rgb(255, 255, 255));
+    // Part of the source, and nothing past its edge.
+    ASSERT_EQ(BitBlt(dc, -2, 3, 4, 2, memory, 1, 1, SRCCOPY), TRUE);
+    EXPECT_EQ(pixel(0, 4), rgb(0, 0, 0));
+    EXPECT_EQ(pixel(1, 4), rgb(128, 128, 128));
+    EXPECT_EQ(pixel(2, 4), rgb(255, 255, 255));
+    EXPECT_EQ(pixel(0, 5), rgb(255, 255, 255));
+    // Only straight copies; only into a graf's context.
+    EXPECT_EQ(BitBlt(dc, 0, 0, 3, 2, memory, 0, 0, 0x00EE0086), FALSE);
+    EXPECT_EQ(BitBlt(memory, 0, 0, 3, 2, dc, 0, 0, SRCCOPY), FALSE);
+
+    // A mono bitmap: black in the text colour, white in the back colour.
+    const uint8_t monoBits[] = {0x40, 0, 0x40, 0};  // 2 x 2: black, white per row
+    HBITMAP mono = CreateBitmap(2, 2, 1, 1, monoBits);
+    EXPECT_EQ(SelectObject(memory, mono), colour);
+    UGrafText text{};
+    text.colour = UGrafColor{0, 0, 255, 0};
+    UGRAFSETATTRS(c, graf, 0, ugrafattr::Text, 0x4, &text);
+    UGrafBack back{};
+    back.colour = UGrafColor{255, 255, 0, 0};
+    UGRAFSETATTRS(c, graf, 0, ugrafattr::Back, 0x2, &back);
+    ASSERT_EQ(BitBlt(dc, 4, 3, 2, 2, memory, 0, 0, SRCCOPY), TRUE);
+    EXPECT_EQ(pixel(6, 4), rgb(0, 0, 255));
+    EXPECT_EQ(pixel(7, 4), rgb(255, 255, 0));
+
+    EXPECT_EQ(SelectObject(memory, stock), mono);
+    EXPECT_EQ(DeleteObject(colour), TRUE);
+    EXPECT_EQ(DeleteObject(mono), TRUE);
+    EXPECT_EQ(DeleteDC(memory), TRUE);
+    EXPECT_EQ(DeleteDC(memory), FALSE);
+    EXPECT_EQ(DeleteDC(other), TRUE);
+    EXPECT_EQ(BitBlt(dc, 0, 0, 3, 2, memory, 0, 0, SRCCOPY), FALSE);
+    UGRAFCLOSEIMAGE(c, graf);
+}
+
+TEST(LoadBitmap, ReadsTheProgramsPicturesByIdOrName) {
+    const uint32_t module = toolkit::testing::moduleId();
+    for (HBITMAP made : {LoadBitmap(module, 8998), LoadBitmap(module, "#8998")}) {
+        ASSERT_NE(made, 0u);
+        BITMAP bm{};
+        ASSERT_EQ(GetObject(made, sizeof bm, &bm), int(sizeof bm));
+        EXPECT_EQ(bm.bmWidth, 32);
+        EXPECT_EQ(bm.bmHeight, 32);
+        EXPECT_EQ(bm.bmPlanes, 1);
+        EXPECT_EQ(bm.bmBitsPixel, 32);
+        QImage pixels;
+        ASSERT_TRUE(windows::bitmapImage(made, &pixels, nullptr));
+        EXPECT_EQ(pixels.pixel(16, 26) | 0xFF000000u, rgb(0, 0, 0));  // the sign's dot
+        EXPECT_EQ(DeleteObject(made), TRUE);
+    }
+    EXPECT_EQ(LoadBitmap(module, 4242), 0u);
+    EXPECT_EQ(LoadBitmap(module, "8998"), 0u);
+    EXPECT_EQ(LoadBitmap(module, "#89x"), 0u);
+    EXPECT_EQ(LoadBitmap(module + 1, 8998), 0u);
 }
 
 }  // namespace
