@@ -4,10 +4,12 @@
 #include "framework/InstanceCallbacks.h"
 #include "platform/toolkit/Client.h"
 #include "shell/MenuBar.h"
+#include "shell/ToolPalette.h"
 #include "shell/WindowPlacement.h"
 
 void RegisterProgramProcs() {
     RegisterFrameworkProcs();
     RegisterMenuBarProcs();
     UMODREGISTERPROC(gClient, "GAPPMOVEORSIZEFILTER", reinterpret_cast<UProc>(&GAPPMOVEORSIZEFILTER));
+    RegisterPaletteProcs();
 }

@@ -396,6 +396,394 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, i
     return TRUE;
 }
 
+namespace {
+// The picture bitmaps/<stem>.png of the program's resources as a new bitmap.
+HBITMAP LoadBitmapSource(HINSTANCE instance, const std::string& stem) {
+    if (instance == 0 || instance != toolkit::testing::moduleId()) return 0;
+    std::string source;
+    if (!toolkit::readResourceSource("bitmaps/" + stem + ".png", source)) return 0;
+    const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(source.data()),
+                                            static_cast<int>(source.size()), "PNG");
+    if (picture.isNull()) return 0;
+    // Transparent parts show as white, as on a plain window.
+    QImage opaque(picture.size(), QImage::Format_RGB32);
+    opaque.fill(0xFFFFFFFFu);
+    {
+        QPainter p(&opaque);
+        p.drawImage(0, 0, picture);
+    }
+    return windows::makeBitmap(opaque, false);
+}
+}  // namespace
+
+HBITMAP LoadBitmap(HINSTANCE instance, int id) {
+    if (id <= 0) return 0;
+    return LoadBitmapSource(instance, std::to_string(id));
+}
+
+HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
+    if (!name) return 0;
+    if (name[0] == '#') {
+        if (name[1] < '1' || name[1] > '9') return 0;
+        char* end = nullptr;
+        const long id = std::strtol(name + 1, &end, 10);
+        if (*end != '\0' || id > 65535) return 0;
+        return LoadBitmap(instance, static_cast<int>(id));
+    }
+    // A bitmap known by its name: letters and digits only, so that a name
+    // can never reach outside the bitmaps.
+    std::string stem;
+    for (const char* p = name; *p; ++p) {
+        const bool plain = (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || (*p >= '0' && *p <= '9');
+        if (!plain || stem.size() >= 32) return 0;
+        stem += *p;
+    }
+    if (stem.empty()) return 0;
+    return LoadBitmapSource(instance, stem);
+}
+
+// ---------------------------------------------------------------------------
+// Bitmaps
+
+constexpr int kMaxSide = 32767;
+constexpr int64_t kMaxPixels = int64_t(64) << 20;
+
+struct Bitmap {
+    int planes = 1;
+    int bitsPixel = 1;
+    int widthBytes = 0;  // one row of one plane
+    QImage image;        // RGB32
+};
+
+std::unordered_map<HBITMAP, Bitmap>& bitmaps() {
+    static auto* b = new std::unordered_map<HBITMAP, Bitmap>;
+    return *b;
+}
+
+// The 1 x 1 monochrome bitmap a memory context holds before another is
+// selected into it; never deleted.
+struct Stock {
+    HBITMAP handle = 0;
+    Bitmap bitmap;
+};
+
+Stock& stock() {
+    static Stock* s = [] {
+        auto* made = new Stock;
+        made->handle = toolkit::allocateId(toolkit::IdKind::Other);
+        made->bitmap.widthBytes = 2;
+        made->bitmap.image = QImage(1, 1, QImage::Format_RGB32);
+        made->bitmap.image.fill(0xFF000000u);
+        return made;
+    }();
+    return *s;
+}
+
+Bitmap* findBitmap(HGDIOBJ handle) {
+    if (handle == 0) return nullptr;
+    if (handle == stock().handle) return &stock().bitmap;
+    auto it = bitmaps().find(handle);
+    return it == bitmaps().end() ? nullptr : &it->second;
+}
+
+bool selectedSomewhere(HBITMAP bitmap) {
+    for (const auto& [dc, selected] : dcs().memory)
+        if (selected == bitmap) return true;
+    return false;
+}
+
+bool knownLayout(int planes, int bitsPixel) {
+    if (planes == 4) return bitsPixel == 1;
+    if (planes != 1) return false;
+    return bitsPixel == 1 || bitsPixel == 8 || bitsPixel == 16 || bitsPixel == 24 || bitsPixel == 32;
+}
+
+bool sizeAllowed(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width <= kMaxSide && height <= kMaxSide && width * height <= kMaxPixels;
+}
+
+// The shortest row of one plane: its pixels' bits padded to 2 bytes.
+int minimumWidthBytes(int width, int bitsPixel) {
+    return static_cast<int>((static_cast<int64_t>(width) * bitsPixel + 15) / 16 * 2);
+}
+
+int64_t bitsSize(const Bitmap& b) {
+    return static_cast<int64_t>(b.widthBytes) * b.planes * b.image.height();
+}
+
+// A row length a BITMAP can tell (16 bits), and bits whose count the calls
+// can answer (a LONG).
+bool bitsAllowed(int64_t widthBytes, int planes, int64_t height) {
+    return widthBytes > 0 && widthBytes <= INT16_MAX && widthBytes * planes * height <= INT32_MAX;
+}
+
+// The default palette: the 20 static colours.
+const QRgb kStaticColours[20] = {
+    qRgb(0, 0, 0),       qRgb(128, 0, 0),     qRgb(0, 128, 0),     qRgb(128, 128, 0),   qRgb(0, 0, 128),
+    qRgb(128, 0, 128),   qRgb(0, 128, 128),   qRgb(192, 192, 192), qRgb(192, 220, 192), qRgb(166, 202, 240),
+    qRgb(255, 251, 240), qRgb(160, 160, 164), qRgb(128, 128, 128), qRgb(255, 0, 0),     qRgb(0, 255, 0),
+    qRgb(255, 255, 0),   qRgb(0, 0, 255),     qRgb(255, 0, 255),   qRgb(0, 255, 255),   qRgb(255, 255, 255),
+};
+
+const QRgb* vgaColours() {
+    static QRgb table[16];
+    static const bool filled = [] {
+        for (int i = 0; i < 16; ++i) table[i] = toolkit::colourValue(UGrafColor{static_cast<uint8_t>(i), 0, 0, 1});
+        return true;
+    }();
+    (void)filled;
+    return table;
+}
+
+// The index of the table's colour nearest to c.
+int nearest(QRgb c, const QRgb* table, int n) {
+    int best = 0;
+    int64_t bestDistance = INT64_MAX;
+    for (int i = 0; i < n; ++i) {
+        const int64_t dr = qRed(c) - qRed(table[i]), dg = qGreen(c) - qGreen(table[i]),
+                      db = qBlue(c) - qBlue(table[i]);
+        const int64_t distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// White or black as a monochrome device shows a colour: the toolkit's
+// threshold of luminance against the middle grey.
+using toolkit::raster::isLight;
+
+int expand5(int v) { return (v << 3) | (v >> 2); }
+
+// Reads the bits of the bitmap's layout into its image.
+void decode(Bitmap& b, const uint8_t* bits) {
+    const int w = b.image.width(), h = b.image.height();
+    const size_t rowBytes = static_cast<size_t>(b.widthBytes) * b.planes;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = bits + y * rowBytes;
+        auto* out = reinterpret_cast<QRgb*>(b.image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            QRgb v = 0;
+            if (b.planes == 4) {
+                int index = 0;
+                for (int p = 0; p < 4; ++p) index |= ((row[p * b.widthBytes + (x >> 3)] >> (7 - (x & 7))) & 1) << p;
+                v = vgaColours()[index];
+            } else {
+                switch (b.bitsPixel) {
+                case 1: v = (row[x >> 3] >> (7 - (x & 7))) & 1 ? qRgb(255, 255, 255) : qRgb(0, 0, 0); break;
+                case 8: v = row[x] < 20 ? kStaticColours[row[x]] : qRgb(0, 0, 0); break;
+                case 16: {
+                    const int p = row[2 * x] | (row[2 * x + 1] << 8);
+                    v = qRgb(expand5((p >> 10) & 31), expand5((p >> 5) & 31), expand5(p & 31));
+                    break;
+                }
+                case 24: v = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]); break;
+                default: v = qRgb(row[4 * x + 2], row[4 * x + 1], row[4 * x]); break;
+                }
+            }
+            out[x] = 0xFF000000u | v;
+        }
+    }
+}
+
+// Writes row y of the image in the bitmap's layout (widthBytes x planes
+// bytes); padding bytes and bits are 0.
+void encodeRow(const Bitmap& b, int y, uint8_t* row) {
+    std::memset(row, 0, static_cast<size_t>(b.widthBytes) * b.planes);
+    const auto* in = reinterpret_cast<const QRgb*>(b.image.constScanLine(y));
+    for (int x = 0; x < b.image.width(); ++x) {
+        const QRgb v = in[x];
+        const uint8_t bit = static_cast<uint8_t>(0x80 >> (x & 7));
+        if (b.planes == 4) {
+            const int index = nearest(v, vgaColours(), 16);
+            for (int p = 0; p < 4; ++p) {
+                if (index & (1 << p)) row[p * b.widthBytes + (x >> 3)] |= bit;
+            }
+            continue;
+        }
+        switch (b.bitsPixel) {
+        case 1:
+            if (isLight(v)) row[x >> 3] |= bit;
+            break;
+        case 8: row[x] = static_cast<uint8_t>(nearest(v, kStaticColours, 20)); break;
+        case 16: {
+            const int p = ((qRed(v) >> 3) << 10) | ((qGreen(v) >> 3) << 5) | (qBlue(v) >> 3);
+            row[2 * x] = static_cast<uint8_t>(p & 0xFF);
+            row[2 * x + 1] = static_cast<uint8_t>(p >> 8);
+            break;
+        }
+        case 24:
+            row[3 * x] = static_cast<uint8_t>(qBlue(v));
+            row[3 * x + 1] = static_cast<uint8_t>(qGreen(v));
+            row[3 * x + 2] = static_cast<uint8_t>(qRed(v));
+            break;
+        default:
+            row[4 * x] = static_cast<uint8_t>(qBlue(v));
+            row[4 * x + 1] = static_cast<uint8_t>(qGreen(v));
+            row[4 * x + 2] = static_cast<uint8_t>(qRed(v));
+            break;
+        }
+    }
+}
+
+// A new bitmap of that layout and row length (already checked), black to
+// start, or with the bits given.
+HBITMAP addBitmap(int width, int height, int planes, int bitsPixel, int widthBytes, const void* bits) {
+    if (!bitsAllowed(widthBytes, planes, height)) return 0;
+    Bitmap b;
+    b.planes = planes;
+    b.bitsPixel = bitsPixel;
+    b.widthBytes = widthBytes;
+    b.image = QImage(width, height, QImage::Format_RGB32);
+    if (b.image.isNull()) return 0;
+    if (bits) {
+        decode(b, static_cast<const uint8_t*>(bits));
+    } else {
+        b.image.fill(0xFF000000u);
+    }
+    const HBITMAP handle = toolkit::allocateId(toolkit::IdKind::Other);
+    bitmaps().emplace(handle, std::move(b));
+    return handle;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Device contexts
+
+HDC windows::dcOfGraf(UId graf) {
+    static const bool hooked = (toolkit::onGrafClosed(&grafClosed), true);
+    (void)hooked;
+    DeviceContexts& d = dcs();
+    if (auto it = d.dcOf.find(graf); it != d.dcOf.end()) return it->second;
+    HDC dc = toolkit::allocateId(toolkit::IdKind::Other);
+    d.dcOf.emplace(graf, dc);
+    d.grafOf.emplace(dc, graf);
+    return dc;
+}
+
+UId windows::grafOfDc(HDC dc) {
+    auto it = dcs().grafOf.find(dc);
+    return it == dcs().grafOf.end() ? 0 : it->second;
+}
+
+BOOL DeleteDC(HDC dc) {
+    if (auto it = dcs().memory.find(dc); it != dcs().memory.end()) {
+        dcs().memory.erase(it);
+        toolkit::releaseId(dc);
+        return TRUE;
+    }
+    const UId graf = windows::grafOfDc(dc);
+    toolkit::Graf* g = graf ? toolkit::findGraf(graf) : nullptr;
+    if (!g || g->drawMessage || g->owner != 0) return FALSE;
+    toolkit::closeGraf(graf);  // its context goes with it
+    return TRUE;
+}
+
+HDC CreateCompatibleDC(HDC dc) {
+    if (dc != 0 && !windows::grafOfDc(dc) && !dcs().memory.count(dc)) return 0;
+    const HDC made = toolkit::allocateId(toolkit::IdKind::Other);
+    dcs().memory.emplace(made, stock().handle);
+    return made;
+}
+
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
+    auto it = dcs().memory.find(dc);
+    if (it == dcs().memory.end() || !findBitmap(object)) return 0;
+    if (object == it->second) return object;
+    if (object != stock().handle && selectedSomewhere(object)) return 0;
+    const HGDIOBJ previous = it->second;
+    it->second = object;
+    return previous;
+}
+
+namespace {
+
+// The pixels a device context shows: a memory context's bitmap, or a graf's
+// surface; null for a print document or a stale handle.
+const QImage* sourcePixels(HDC dc, bool& mono) {
+    mono = false;
+    if (auto it = dcs().memory.find(dc); it != dcs().memory.end()) {
+        const Bitmap* b = findBitmap(it->second);
+        if (!b) return nullptr;
+        mono = b->planes == 1 && b->bitsPixel == 1;
+        return &b->image;
+    }
+    const toolkit::Graf* g = toolkit::findGraf(windows::grafOfDc(dc));
+    if (!g || !g->image) return nullptr;
+    mono = g->mono;
+    return g->image;
+}
+
+int16_t clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+}  // namespace
+
+BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop) {
+    if (rop != SRCCOPY) return FALSE;
+    toolkit::Graf* g = toolkit::findGraf(windows::grafOfDc(dest));
+    bool mono = false;
+    const QImage* from = sourcePixels(source, mono);
+    if (!g || !from) return FALSE;
+    if (width <= 0 || height <= 0) return TRUE;
+    const QRect to = g->toDevice(URect{clamp16(x), clamp16(y), clamp16(int64_t(x) + width), clamp16(int64_t(y) + height)});
+    const QRegion area = g->clip & QRegion(to) & QRegion(g->deviceRect());
+    if (to.isEmpty() || area.isEmpty()) return TRUE;
+
+    // A snapshot, for the source may be the destination's own surface.
+    const QImage pixels = from->copy();
+    const QRgb fore = 0xFF000000u | toolkit::colourValue(g->text.colour);
+    const QRgb back = 0xFF000000u | toolkit::colourValue(g->back.colour);
+    // The source pixel under a device pixel of the destination, false when
+    // it lies outside the source.
+    auto sample = [&](int dx, int dy, QRgb& value) {
+        const int64_t px = sx + (int64_t(dx) - to.left()) * width / to.width();
+        const int64_t py = sy + (int64_t(dy) - to.top()) * height / to.height();
+        if (px < 0 || py < 0 || px >= pixels.width() || py >= pixels.height()) return false;
+        value = 0xFF000000u | reinterpret_cast<const QRgb*>(pixels.constScanLine(static_cast<int>(py)))[px];
+        if (mono) value = isLight(value) ? back : fore;
+        return true;
+    };
+
+    const QRect visible = area.boundingRect();
+    if (!g->image) {
+        if (!g->painter) return TRUE;
+        // A print document: the copy is placed as an image.
+        QImage placed(visible.size(), QImage::Format_ARGB32);
+        if (placed.isNull()) return FALSE;
+        placed.fill(Qt::transparent);
+        for (int dy = visible.top(); dy <= visible.bottom(); ++dy) {
+            auto* line = reinterpret_cast<QRgb*>(placed.scanLine(dy - visible.top()));
+            for (int dx = visible.left(); dx <= visible.right(); ++dx) {
+                QRgb value;
+                if (sample(dx, dy, value)) line[dx - visible.left()] = value;
+            }
+        }
+        g->painter->save();
+        g->painter->setClipRegion(area);
+        g->painter->drawImage(visible.topLeft(), placed);
+        g->painter->restore();
+        g->touched |= visible;
+        return TRUE;
+    }
+    QImage& image = *g->image;
+    for (const QRect& r : area) {
+        for (int dy = r.top(); dy <= r.bottom(); ++dy) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(dy));
+            for (int dx = r.left(); dx <= r.right(); ++dx) {
+                QRgb value;
+                if (!sample(dx, dy, value)) continue;
+                if (g->mono) value = isLight(value) ? 0xFFFFFFFFu : 0xFF000000u;
+                line[dx] = value;
+            }
+        }
+    }
+    g->touched |= visible;
+    return TRUE;
+}
+
 HBITMAP LoadBitmap(HINSTANCE instance, int id) {
     if (instance == 0 || instance != toolkit::testing::moduleId() || id <= 0) return 0;
     std::string source;
