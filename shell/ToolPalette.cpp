@@ -31,6 +31,13 @@ constexpr uint32_t kTitleBarStyle = 0x0002, kVisibleStyle = 0x1;
 UId NewDrawPalette() {
     gLastSymbolHit = 0;
     if (!idApp) return 0;
+    // The place counts from the main window's content as it is now.
+    {
+        Client c;
+        URect content{};
+        if (UWNDGETCONTENT(c, idApp, &content, ucoord::Screen))
+            gAppRect = tagRECT{content.left, content.top, content.right, content.bottom};
+    }
     UWndCreate create{};
     create.style = kTitleBarStyle;
     if (GetWindowState(idApp) != 1) create.style |= kVisibleStyle;
@@ -55,6 +62,19 @@ UId NewDrawPalette() {
     moves.word[0] = 0x10;  // the move message
     moves.proc = reinterpret_cast<UFilterProc>(UMODGETPROC(gClient, gClient.module, "GPALETTEMOVEFILTER"));
     if (moves.proc) UINSTADDFILTER(gClient, palette, &moves, 4);
+    // The window system may have put the frame, not the content, at the
+    // place asked for: the content is put there.
+    Client c;
+    URect content{}, frame{};
+    gPaletteOnScreen = tagPOINT{static_cast<int16_t>(gAppRect.left + gPaletteLocation.x),
+                                static_cast<int16_t>(gAppRect.top + gPaletteLocation.y)};
+    if (UWNDGETCONTENT(c, palette, &content, ucoord::Screen) && UWNDGETFRAME(c, palette, &frame, ucoord::Parent)) {
+        const int32_t dx = gAppRect.left + gPaletteLocation.x - content.left;
+        const int32_t dy = gAppRect.top + gPaletteLocation.y - content.top;
+        if (dx || dy)
+            UMSGSEND(c, palette, umsg::Move,
+                     UPackPoint(static_cast<int16_t>(frame.left + dx), static_cast<int16_t>(frame.top + dy)), 0);
+    }
     return palette;
 }
 

@@ -290,10 +290,16 @@ int32_t GAPPMOVEORSIZEFILTER(UMsg* msg, intptr_t) {
     return 1;
 }
 
+tagPOINT gPaletteOnScreen{};
+
 int32_t GPALETTEMOVEFILTER(UMsg* msg, intptr_t) {
     if (!msg || msg->type != umsg::Move || !gPaletteID || !idApp) return 1;
     tagRECT palette{};
     if (!ReadOnScreen(gPaletteID, palette, nullptr)) return 1;
+    // A move of the main window's content alone moves the palette in its
+    // parent's coordinates, not on the screen: that is no new place.
+    if (palette.left == gPaletteOnScreen.x && palette.top == gPaletteOnScreen.y) return 1;
+    gPaletteOnScreen = tagPOINT{palette.left, palette.top};
     const tagPOINT place = Minus(palette.left, palette.top, gAppRect);
     // The user's new place replaces any place the palette was kept from.
     if (place.x != gPaletteLocation.x || place.y != gPaletteLocation.y) gForcedPaletteSavePt = tagPOINT{};

@@ -77,3 +77,5 @@ int32_t GAPPMOVEORSIZEFILTER(UMsg* msg, intptr_t user);
 // The palette's move filter: the palette's new place relative to the main
 // window's content, which the user's move makes the wanted one.
 int32_t GPALETTEMOVEFILTER(UMsg* msg, intptr_t user);
+// Where the palette's content last stood on the screen.
+extern tagPOINT gPaletteOnScreen;

@@ -70,7 +70,16 @@ TEST_F(ProgramStart, AFirstRunWritesEveryKeyAndTheNextRunKeepsWhatItFinds) {
     writeAll(home / "VLT.INI", placed);
     run = ProgramProcess::Run({}, Settings());
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(Ini(), placed);
+    // The palette's kept-back place (20, 20 when none was saved) was taken
+    // up when the main window first moved, and is none from then on.
+    std::string kept = placed;
+    for (const auto& [from, to] : std::map<std::string, std::string>{{"PaletteLockedTop=20", "PaletteLockedTop=0"},
+                                                                      {"PaletteLockedLeft=20", "PaletteLockedLeft=0"}})
+        kept.replace(kept.find(from), from.size(), to);
+    EXPECT_EQ(Ini(), kept);
+    run = ProgramProcess::Run({}, Settings());
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Ini(), kept) << "the next start keeps the palette where it was";
 }
 
 TEST_F(ProgramStart, PrintModeEndsAsSoonAsNothingIsLeftToDoAndSavesNoSettings) {
