@@ -193,7 +193,7 @@ intptr_t GetUserData(UId) { return gHoldData; }
 void DoBitmapDraw(HDC dc, HBITMAP bitmap, int16_t x, int16_t y) {
     if (!bitmap) return;
     BITMAP info{};
-    if (dc && GetObject(bitmap, sizeof info, &info) == static_cast<int>(sizeof info)) {
+    if (dc && GetObject(bitmap, sizeof info, &info) > 0) {
         if (const HDC memory = CreateCompatibleDC(dc)) {
             const HGDIOBJ before = SelectObject(memory, bitmap);
             // A memory context maps one to one: the device point (1, 1) and
