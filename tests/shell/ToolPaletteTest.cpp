@@ -28,7 +28,7 @@ protected:
         toolkit::testing::injectMouse(gPaletteID, MouseKind::Release, x, y, button, 0, mods);
         Turns();
     }
-    [[maybe_unused]] PixelImage Face() {
+    PixelImage Face() {
         UWNDUPDATE(gClient, gPaletteID);
         int width = 0, height = 0;
         toolkit::testing::imageSize(gPaletteID, &width, &height);
@@ -74,6 +74,23 @@ TEST_F(ToolPaletteTest, AClickChoosesTheCellUnderItAndTheDocumentTakesTheTool) {
 }
 
 
+
+TEST_F(ToolPaletteTest, BothFacesAreDrawnWithTheCurrentCellInverted) {
+    Begin();
+    PaletteSetCurrent(gPaletteID, 2, false);
+    UWNDINVALIDATERECT(gClient, gPaletteID, nullptr);
+    EXPECT_MATCHES_GOLDEN("palette-colour", Face());
+    // A one-bit image takes the black and white face.
+    Client c;
+    const UId mono = UGRAFOPENIMAGE(c, 0, kPaletteWidth, kPaletteHeight, 1);
+    ASSERT_NE(mono, 0u);
+    EXPECT_FALSE(Has4BitColor(mono));
+    PaletteDraw(gPaletteID, mono);
+    PixelImage bw(kPaletteWidth, kPaletteHeight, 0);
+    ASSERT_TRUE(toolkit::testing::grafPixels(mono, &bw.width, &bw.height, &bw.pixels));
+    EXPECT_MATCHES_GOLDEN("palette-bw", bw);
+    UGRAFCLOSEIMAGE(c, mono);
+}
 
 TEST_F(ToolPaletteTest, MovedThenQuitTheNextStartPutsThePaletteWhereItWasLeft) {
     Begin();
