@@ -264,6 +264,7 @@ void OMApp::DoStartupAction() {
     }
     Protect(
         [&] {
+            gPaletteID = NewDrawPalette();
             EndSplash();
             if (gShouldIconize) {
                 UMSGSEND(gClient, idApp, umsg::Size, 1, 0);
@@ -271,11 +272,10 @@ void OMApp::DoStartupAction() {
             }
             UMSGSEND(gClient, idApp, umsg::Activate, 1, 0);
             UWNDUPDATE(gClient, idApp);
-            // The palette's place counts from the main window's content, which
-            // settles (menu bar and all) once the window is shown: made
-            // before, the palette would stand off its place by that much at
-            // every start.
-            gPaletteID = NewDrawPalette();
+            // The main window's content settles (menu bar and all) once it is
+            // shown: the palette is put back at its place from there, or it
+            // would stand off it by that much at every start.
+            PlacePalette(gPaletteID);
             toolkit::clearStatus(gClient);
             if (ProcessCommandLine()) {
                 // Ctrl held at start asks for a document to open instead of a new one.

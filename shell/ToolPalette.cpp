@@ -31,13 +31,6 @@ constexpr uint32_t kTitleBarStyle = 0x0002, kVisibleStyle = 0x1;
 UId NewDrawPalette() {
     gLastSymbolHit = 0;
     if (!idApp) return 0;
-    // The place counts from the main window's content as it is now.
-    {
-        Client c;
-        URect content{};
-        if (UWNDGETCONTENT(c, idApp, &content, ucoord::Screen))
-            gAppRect = tagRECT{content.left, content.top, content.right, content.bottom};
-    }
     UWndCreate create{};
     create.style = kTitleBarStyle;
     if (GetWindowState(idApp) != 1) create.style |= kVisibleStyle;
@@ -62,20 +55,27 @@ UId NewDrawPalette() {
     moves.word[0] = 0x10;  // the move message
     moves.proc = reinterpret_cast<UFilterProc>(UMODGETPROC(gClient, gClient.module, "GPALETTEMOVEFILTER"));
     if (moves.proc) UINSTADDFILTER(gClient, palette, &moves, 4);
-    // The window system may have put the frame, not the content, at the
-    // place asked for: the content is put there.
+    PlacePalette(palette);
+    return palette;
+}
+
+void PlacePalette(UId palette) {
+    if (!palette || !idApp) return;
     Client c;
-    URect content{}, frame{};
+    URect app{}, content{}, frame{};
+    if (!UWNDGETCONTENT(c, idApp, &app, ucoord::Screen)) return;
+    // The place counts from the main window's content as it is now.
+    gAppRect = tagRECT{app.left, app.top, app.right, app.bottom};
     gPaletteOnScreen = tagPOINT{static_cast<int16_t>(gAppRect.left + gPaletteLocation.x),
                                 static_cast<int16_t>(gAppRect.top + gPaletteLocation.y)};
+    // A move is given for the frame; the window system may also have put the
+    // frame, not the content, where it was asked: the content is put there.
     if (UWNDGETCONTENT(c, palette, &content, ucoord::Screen) && UWNDGETFRAME(c, palette, &frame, ucoord::Parent)) {
-        const int32_t dx = gAppRect.left + gPaletteLocation.x - content.left;
-        const int32_t dy = gAppRect.top + gPaletteLocation.y - content.top;
+        const int32_t dx = gPaletteOnScreen.x - content.left, dy = gPaletteOnScreen.y - content.top;
         if (dx || dy)
             UMSGSEND(c, palette, umsg::Move,
                      UPackPoint(static_cast<int16_t>(frame.left + dx), static_cast<int16_t>(frame.top + dy)), 0);
     }
-    return palette;
 }
 
 int32_t PALETTECALLBACK(UMsg* msg, intptr_t) { return static_cast<uint8_t>(PaletteFilter(msg)); }

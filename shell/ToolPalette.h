@@ -32,6 +32,9 @@ extern bool gLastClickOptioned;
 // iconized; the arrow becomes current. Answers its instance, 0 when it
 // could not be made.
 UId NewDrawPalette();
+// Puts the palette's content at its place relative to the main window's
+// content as that now stands.
+void PlacePalette(UId palette);
 // The palette's exported filter.
 int32_t PALETTECALLBACK(UMsg* msg, intptr_t user);
 int32_t PaletteFilter(UMsg* msg);

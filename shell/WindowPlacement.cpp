@@ -226,6 +226,10 @@ int32_t GAPPMOVEORSIZEFILTER(UMsg* msg, intptr_t) {
     tagRECT palette{}, paletteFrame{};
     if (!ReadOnScreen(idApp, app, &appFrame) || !ReadOnScreen(gPaletteID, palette, &paletteFrame)) return 1;
     const bool iconized = gAppMode == 1;
+    // The palette's title and borders, measured on the palette itself.
+    const int32_t borderLeft = palette.left - paletteFrame.left, borderTop = palette.top - paletteFrame.top;
+    const int32_t borderRight = paletteFrame.right - palette.right;
+    const int32_t borderBottom = paletteFrame.bottom - palette.bottom;
     // The normal place and size, for the settings; the frame given in the
     // main window's parent coordinates, which are the screen's.
     if (gAppMode == 0) gSaveAppRect = appFrame;
@@ -266,13 +270,12 @@ int32_t GAPPMOVEORSIZEFILTER(UMsg* msg, intptr_t) {
     gAppRect = app;
 
     if (gForcePalette2Screen) {
-        // The palette's frame where it would now stand; its title is measured
-        // on the palette itself.
-        const int32_t title = palette.top - paletteFrame.top;
-        tagRECT r{static_cast<int16_t>(gAppRect.left + gPaletteLocation.x),
-                  static_cast<int16_t>(gAppRect.top + gPaletteLocation.y - title),
-                  static_cast<int16_t>(gAppRect.left + gPaletteLocation.x + (palette.right - palette.left)),
-                  static_cast<int16_t>(gAppRect.top + gPaletteLocation.y + (palette.bottom - palette.top))};
+        // The palette's frame where it would now stand.
+        const int32_t left = borderLeft, top = borderTop, right = borderRight, bottom = borderBottom;
+        const int32_t x = gAppRect.left + gPaletteLocation.x, y = gAppRect.top + gPaletteLocation.y;
+        tagRECT r{static_cast<int16_t>(x - left), static_cast<int16_t>(y - top),
+                  static_cast<int16_t>(x + (palette.right - palette.left) + right),
+                  static_cast<int16_t>(y + (palette.bottom - palette.top) + bottom)};
         if (!IsZero(gScreenBounds)) {
             if (ForceInRect(&r, &gScreenBounds, nullptr)) {
                 if (!gForcedPaletteSavePt.x && !gForcedPaletteSavePt.y) gForcedPaletteSavePt = gPaletteLocation;
@@ -280,7 +283,7 @@ int32_t GAPPMOVEORSIZEFILTER(UMsg* msg, intptr_t) {
                 gForcedPaletteSavePt = tagPOINT{};
             }
         }
-        gPaletteLocation = Minus(r.left, r.top + title, gAppRect);
+        gPaletteLocation = Minus(r.left + left, r.top + top, gAppRect);
     }
     if (show) {
         Client c;

@@ -22,6 +22,14 @@ protected:
         ASSERT_NE(gPaletteID, 0u);
         gLastClickShifted = gLastClickOptioned = false;
     }
+    void CloseDocuments() {
+        while (app->fDocuments && app->fDocuments->Size() > 0) {
+            auto* doc = static_cast<VDocument*>(app->fDocuments->At(1));
+            doc->SetChangeCount(0);
+            doc->CloseAndFree();
+        }
+        Turns();
+    }
     // A click released at (x, y) of the palette's content.
     void Click(int x, int y, int button = Qt::LeftButton, int mods = 0) {
         toolkit::testing::injectMouse(gPaletteID, MouseKind::Press, x, y, button, button, mods);
@@ -90,6 +98,89 @@ TEST_F(ToolPaletteTest, BothFacesAreDrawnWithTheCurrentCellInverted) {
     ASSERT_TRUE(toolkit::testing::grafPixels(mono, &bw.width, &bw.height, &bw.pixels));
     EXPECT_MATCHES_GOLDEN("palette-bw", bw);
     UGRAFCLOSEIMAGE(c, mono);
+}
+
+TEST_F(ToolPaletteTest, ThePaletteFollowsTheMainWindowAndHidesWhileItIsIconized) {
+    Begin();
+    CloseDocuments();  // no document window to bring in scroll bars
+    gMovePaletteWithApp = true;
+    UMSGSEND(gClient, idApp, umsg::Size, 0, 0);
+    UMSGSEND(gClient, idApp, umsg::Move, UPackPoint(10, 10), 0);
+    UMSGSEND(gClient, idApp, umsg::Size, UPackPoint(599, 399), 3);
+    Turns();
+    URect app{};
+    UWNDGETCONTENT(gClient, idApp, &app, ucoord::Screen);
+    // Anchored right: the main window widens by 50, the palette moves 50.
+    UMSGSEND(gClient, gPaletteID, umsg::Move, UPackPoint(500, 40), 0);
+    Turns();
+    const tagPOINT before = Relative();
+    UMSGSEND(gClient, idApp, umsg::Size, UPackPoint(649, 399), 3);
+    Turns();
+    URect wider{};
+    UWNDGETCONTENT(gClient, idApp, &wider, ucoord::Screen);
+    ASSERT_EQ(wider.right - wider.left, app.right - app.left + 50);
+    EXPECT_EQ(gPaletteLock, 2);
+    EXPECT_EQ(Relative().x, before.x + 50);
+    EXPECT_EQ(Relative().y, before.y);
+    // Iconized: hidden; restored: shown again at its place.
+    UMSGSEND(gClient, idApp, umsg::Size, 1, 0);
+    Turns();
+    EXPECT_FALSE(UWNDISVISIBLE(gClient, gPaletteID));
+    UMSGSEND(gClient, idApp, umsg::Size, 0, 0);
+    Turns();
+    EXPECT_TRUE(UWNDISVISIBLE(gClient, gPaletteID));
+    EXPECT_EQ(Relative().x, before.x + 50);
+    EXPECT_EQ(Relative().y, before.y);
+    gMovePaletteWithApp = false;
+}
+
+TEST_F(ToolPaletteTest, KeptOnTheScreenItGoesBackToItsPlaceOnceThereIsRoom) {
+    Begin();
+    CloseDocuments();
+    gMovePaletteWithApp = true;
+    gForcePalette2Screen = true;
+    ASSERT_GT(gScreenBounds.right, 0);
+    UMSGSEND(gClient, idApp, umsg::Size, 0, 0);
+    UMSGSEND(gClient, idApp, umsg::Move, UPackPoint(10, 10), 0);
+    UMSGSEND(gClient, idApp, umsg::Size, UPackPoint(399, 299), 3);
+    Turns();
+    UMSGSEND(gClient, gPaletteID, umsg::Move, UPackPoint(300, 30), 0);
+    Turns();
+    const tagPOINT wanted = Relative();
+    // Moved so far right that the palette would leave the screen: it stops
+    // at the screen's edge.
+    UMSGSEND(gClient, idApp, umsg::Move, UPackPoint(gScreenBounds.right - 200, 10), 0);
+    Turns();
+    URect palette{};
+    UWNDGETFRAME(gClient, gPaletteID, &palette, ucoord::Screen);
+    EXPECT_EQ(palette.right, gScreenBounds.right);
+    EXPECT_LT(Relative().x, wanted.x);
+    // Back again: the place it was pushed from.
+    UMSGSEND(gClient, idApp, umsg::Move, UPackPoint(10, 10), 0);
+    Turns();
+    EXPECT_EQ(Relative().x, wanted.x);
+    EXPECT_EQ(Relative().y, wanted.y);
+    gForcePalette2Screen = false;
+    gMovePaletteWithApp = false;
+}
+
+TEST_F(ToolPaletteTest, StartedIconizedThenRestoredTheNextStartIsNormalWhereItWasLeft) {
+    gAppMode = 1;  // the show command's minimised start
+    Begin();
+    EXPECT_TRUE(MainWindow()->windowState() & Qt::WindowMinimized);
+    EXPECT_FALSE(UWNDISVISIBLE(gClient, gPaletteID)) << "made hidden while the main window is iconized";
+    UMSGSEND(gClient, idApp, umsg::Size, 0, 0);
+    UMSGSEND(gClient, idApp, umsg::Move, UPackPoint(70, 60), 0);
+    Turns();
+    EXPECT_TRUE(UWNDISVISIBLE(gClient, gPaletteID));
+    const QRect left = MainWindow()->frameGeometry();
+    ASSERT_TRUE(Quit());
+    EXPECT_NE(home.readIni().find("MakeBackup=Normal\n"), std::string::npos);
+    End();
+    gAppMode = 0;
+    Begin();
+    EXPECT_FALSE(MainWindow()->windowState() & Qt::WindowMinimized);
+    EXPECT_EQ(MainWindow()->frameGeometry(), left);
 }
 
 TEST_F(ToolPaletteTest, MovedThenQuitTheNextStartPutsThePaletteWhereItWasLeft) {
