@@ -262,3 +262,27 @@ TEST_F(ChartPointerTest, AStandardSizeSymbolLandsOnTheGridAtTheClickedPlaceOfThe
 }
 
 }  // namespace
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QApplication>
+
+namespace {
+
+TEST_F(ChartPointerTest, TheChartWindowShowsItsOwnIcon) {
+    Build();
+    QMdiSubWindow* shown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (QMdiArea* area : top->findChildren<QMdiArea*>())
+            for (QMdiSubWindow* sub : area->subWindowList())
+                if (sub->isVisible()) shown = sub;
+    ASSERT_NE(shown, nullptr);
+    const QImage icon = shown->windowIcon().pixmap(32, 32).toImage();
+    ASSERT_FALSE(icon.isNull());
+    // Ours: a black frame with a blue title band.
+    EXPECT_EQ(icon.pixel(0, 0) | 0xFF000000u, 0xFF000000u);
+    EXPECT_EQ(icon.pixel(10, 3) | 0xFF000000u, 0xFF000080u);
+    doc->CloseAndFree();
+}
+
+}  // namespace
