@@ -3,6 +3,7 @@
 // faces, and its place beside the main window.
 #include <QtCore/Qt>
 
+#include "document/TDocRoot.h"
 #include "framework/List.h"
 #include "platform/toolkit/Graphics.h"
 #include "shell/ToolPalette.h"
@@ -82,6 +83,23 @@ TEST_F(ToolPaletteTest, AClickChoosesTheCellUnderItAndTheDocumentTakesTheTool) {
 }
 
 
+
+TEST_F(ToolPaletteTest, WhatThePaletteIsToldOrTypedGoesToTheFrontDocumentWindow) {
+    Begin();
+    auto* doc = dynamic_cast<OMDocument*>(static_cast<VObject*>(app->fDocuments->At(1)));
+    ASSERT_NE(doc, nullptr);
+    OMChartWindow* window = doc->GetDocRoot()->GetChartWindowFor(TDocRoot::kChartDrawing);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(UINSTGETREL(gClient, idApp, urel::FirstChild), gPaletteID);
+    app->SetTarget(app);
+    EXPECT_EQ(UMSGSEND(gClient, gPaletteID, umsg::Action, kFirstToolCommand + 6, 0), 0);
+    Turns();
+    EXPECT_EQ(app->GetTarget(), static_cast<VEvtHandler*>(window));
+    app->SetTarget(app);
+    toolkit::testing::injectKey(gPaletteID, Qt::Key_A, 0, "a", true);
+    Turns();
+    EXPECT_EQ(app->GetTarget(), static_cast<VEvtHandler*>(window));
+}
 
 TEST_F(ToolPaletteTest, BothFacesAreDrawnWithTheCurrentCellInverted) {
     Begin();
