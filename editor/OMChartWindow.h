@@ -59,6 +59,24 @@ public:
     bool DoKeyDown(int16_t ch, int32_t vkey, int32_t modifiers, UMsg* msg) override;
     bool DoKeyUp(int16_t ch, int32_t vkey, int32_t modifiers, UMsg* msg) override;
     bool DoMouseUp(tagPOINT pt, int32_t modifiers, UMsg* msg) override;
+    // The ruler marks follow the pointer; the cursor is chosen by the tool,
+    // or, with context-sensitive cursors, by what lies under the pointer.
+    bool DoMouseMove(tagPOINT pt, int32_t modifiers, UMsg* msg) override;
+    virtual void DoContextSensitiveCursor(tagPOINT pt, int32_t modifiers, UMsg* msg);
+    // A press: hit-tests the point, takes the Ctrl and Alt shortcuts (text
+    // tool on a symbol, line tool on a symbol that takes lines), falls back
+    // to the arrow over what the tool cannot work on when the cursors are
+    // context-sensitive, and hands the press to the tool's click.
+    bool DoMouseDown(tagPOINT pt, int32_t modifiers, UMsg* msg) override;
+    // The tool clicks; each answers true.
+    virtual bool DoArrowClick(hitTestStruct& hit, tagPOINT pt, int32_t modifiers, UMsg* msg);
+    virtual bool DoTextClick(hitTestStruct& hit, tagPOINT pt, int32_t modifiers, UMsg* msg);
+    virtual bool DoSymCreateClick(hitTestStruct& hit, int16_t shape, tagPOINT pt, int32_t modifiers, UMsg* msg);
+    virtual bool DoPolygonClick(hitTestStruct& hit, tagPOINT pt, int32_t modifiers, UMsg* msg);
+    virtual bool DoLinkClick(hitTestStruct& hit, tagPOINT pt, int32_t modifiers, UMsg* msg);
+    virtual bool DoManualLinkClick(hitTestStruct& hit, tagPOINT pt, int32_t modifiers, UMsg* msg);
+    virtual bool DoBoundTextClick(hitTestStruct& hit, tagPOINT pt, int32_t modifiers, UMsg* msg);
+    virtual bool DoRenumberClick(hitTestStruct& hit, tagPOINT pt, int32_t modifiers, UMsg* msg);
     bool DoMouseDrag(tagPOINT pt, int32_t modifiers, UMsg* msg) override;
     bool DoMouseDouble(tagPOINT pt, int32_t modifiers, UMsg* msg) override;
     void DoSetupMenus() override;

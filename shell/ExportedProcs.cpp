@@ -5,6 +5,7 @@
 #include "platform/toolkit/Client.h"
 #include "shell/DialogConventions.h"
 #include "shell/MenuBar.h"
+#include "shell/ToolPalette.h"
 #include "shell/WindowPlacement.h"
 
 void RegisterProgramProcs() {
@@ -12,4 +13,5 @@ void RegisterProgramProcs() {
     RegisterMenuBarProcs();
     RegisterDialogProcs();
     UMODREGISTERPROC(gClient, "GAPPMOVEORSIZEFILTER", reinterpret_cast<UProc>(&GAPPMOVEORSIZEFILTER));
+    RegisterPaletteProcs();
 }

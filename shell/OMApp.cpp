@@ -273,6 +273,10 @@ void OMApp::DoStartupAction() {
             }
             UMSGSEND(gClient, idApp, umsg::Activate, 1, 0);
             UWNDUPDATE(gClient, idApp);
+            // The main window's content settles (menu bar and all) once it is
+            // shown: the palette is put back at its place from there, or it
+            // would stand off it by that much at every start.
+            PlacePalette(gPaletteID);
             toolkit::clearStatus(gClient);
             if (ProcessCommandLine()) {
                 // Ctrl held at start asks for a document to open instead of a new one.

@@ -3,12 +3,52 @@
 #include "framework/Application.h"
 #include "framework/Failure.h"
 #include "framework/Globals.h"
+#include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Instances.h"
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/Windows.h"
+#include "platform/windows/Gdi.h"
 #include "platform/windows/User.h"
+#include "shell/ProgramSettings.h"
+#include "shell/ToolPalette.h"
+#include "framework/Startup.h"
 
 tagRECT gAppRect;
+uint8_t gPaletteLock = 1;
+
+namespace {
+intptr_t gHoldData = 0;
+
+bool IsZero(const tagRECT& r) { return !(r.left || r.top || r.right || r.bottom); }
+tagRECT FromU(const URect& r) { return tagRECT{r.left, r.top, r.right, r.bottom}; }
+
+// A window's content and frame, screen coordinates.
+bool ReadOnScreen(UId inst, tagRECT& content, tagRECT* frame) {
+    Client c;
+    URect u{}, f{};
+    if (!UWNDGETCONTENT(c, inst, &u, ucoord::Screen)) return false;
+    if (frame && !UWNDGETFRAME(c, inst, &f, ucoord::Screen)) return false;
+    content = FromU(u);
+    if (frame) *frame = FromU(f);
+    return true;
+}
+
+// Moves the palette so that its content's top-left stands at the place
+// relative to the main window's content: a move is given for the frame, in
+// the main window's content coordinates, so the frame's title and border
+// come off first.
+void MovePaletteTo(tagPOINT place) {
+    tagRECT content{}, frame{};
+    if (!ReadOnScreen(gPaletteID, content, &frame)) return;
+    const int32_t x = place.x - (content.left - frame.left), y = place.y - (content.top - frame.top);
+    Client c;
+    UMSGSEND(c, gPaletteID, umsg::Move, UPackPoint(static_cast<int16_t>(x), static_cast<int16_t>(y)), 0);
+}
+
+tagPOINT Minus(int32_t x, int32_t y, const tagRECT& origin) {
+    return tagPOINT{static_cast<int16_t>(x - origin.left), static_cast<int16_t>(y - origin.top)};
+}
+}  // namespace
 
 int16_t ForceInRect(tagRECT* r, const tagRECT* bounds, tagPOINT* shift) {
     if (shift) *shift = tagPOINT{};
@@ -133,4 +173,141 @@ bool GetNormWindowRect(UId inst, tagRECT* rect) {
     return false;
 }
 
-int32_t GAPPMOVEORSIZEFILTER(UMsg*, intptr_t) { return 1; }
+bool ConvertToWindowContent(UId inst, tagRECT* rect) {
+    URect content{}, frame{};
+    Client c;
+    if (!UWNDGETCONTENT(c, inst, &content, ucoord::Parent) || !UWNDGETFRAME(c, inst, &frame, ucoord::Parent))
+        return false;
+    if (rect) {
+        rect->left = static_cast<int16_t>(rect->left + (content.left - frame.left));
+        rect->top = static_cast<int16_t>(rect->top + (content.top - frame.top));
+        rect->right = static_cast<int16_t>(rect->right + (content.right - frame.right));
+        rect->bottom = static_cast<int16_t>(rect->bottom + (content.bottom - frame.bottom));
+    }
+    return true;
+}
+
+void SetUserData(UId, intptr_t value) { gHoldData = value; }
+intptr_t GetUserData(UId) { return gHoldData; }
+
+void DoBitmapDraw(HDC dc, HBITMAP bitmap, int16_t x, int16_t y) {
+    if (!bitmap) return;
+    BITMAP info{};
+    if (dc && GetObject(bitmap, sizeof info, &info) > 0) {
+        if (const HDC memory = CreateCompatibleDC(dc)) {
+            const HGDIOBJ before = SelectObject(memory, bitmap);
+            // A memory context maps one to one: the device point (1, 1) and
+            // the bitmap's size are its logical ones as well.
+            BitBlt(dc, x, y, info.bmWidth, info.bmHeight, memory, 1, 1, SRCCOPY);
+            if (before) SelectObject(memory, before);
+            DeleteDC(memory);
+        }
+    }
+    DeleteObject(bitmap);
+}
+
+bool DrawANativeBitMap(UId, UId graf, const char* name, int16_t x, int16_t y) {
+    Client c;
+    if (const HBITMAP bitmap = LoadBitmap(static_cast<HINSTANCE>(gClient.module), name))
+        DoBitmapDraw(UGRAFGETNATIVE(c, graf), bitmap, x, y);
+    return true;
+}
+
+int32_t GAPPMOVEORSIZEFILTER(UMsg* msg, intptr_t) {
+    if (!msg || (msg->type != umsg::Move && msg->type != umsg::Size)) return 1;
+    if (!gPaletteID || !idApp) return 1;
+    tagRECT app{}, appFrame{};
+    if (IsZero(gAppRect)) {
+        if (ReadOnScreen(idApp, app, nullptr)) gAppRect = app;
+        return 1;
+    }
+    const int16_t state = GetWindowState(idApp);
+    if (state >= 0) gAppMode = static_cast<uint8_t>(state);
+    tagRECT palette{}, paletteFrame{};
+    if (!ReadOnScreen(idApp, app, &appFrame) || !ReadOnScreen(gPaletteID, palette, &paletteFrame)) return 1;
+    const bool iconized = gAppMode == 1;
+    // The palette's title and borders, measured on the palette itself.
+    const int32_t borderLeft = palette.left - paletteFrame.left, borderTop = palette.top - paletteFrame.top;
+    const int32_t borderRight = paletteFrame.right - palette.right;
+    const int32_t borderBottom = paletteFrame.bottom - palette.bottom;
+    // The normal place and size, for the settings; the frame given in the
+    // main window's parent coordinates, which are the screen's.
+    if (gAppMode == 0) gSaveAppRect = appFrame;
+
+    tagPOINT place = Minus(palette.left, palette.top, gAppRect);
+    gPaletteLocation = place;
+    if ((gForcedPaletteSavePt.x || gForcedPaletteSavePt.y) && !iconized) {
+        // Room again: the palette goes back where it was wanted.
+        gPaletteLocation = gForcedPaletteSavePt;
+        const int32_t width = palette.right - palette.left, height = palette.bottom - palette.top;
+        palette.left = static_cast<int16_t>(gAppRect.left + gForcedPaletteSavePt.x);
+        palette.top = static_cast<int16_t>(gAppRect.top + gForcedPaletteSavePt.y);
+        palette.right = static_cast<int16_t>(palette.left + width);
+        palette.bottom = static_cast<int16_t>(palette.top + height);
+        gForcedPaletteSavePt = tagPOINT{};
+    }
+    // Halves cut toward zero, as the 16-bit arithmetic of the sides would.
+    gPaletteLock = (palette.left + palette.right) / 2 < (app.left + app.right) / 2 ? 1 : 2;
+
+    bool show = false, hide = false;
+    if (msg->type == umsg::Size) {
+        show = msg->p2 == 0 || msg->p2 == 2;
+        hide = msg->p2 == 1;
+        if (!iconized) {
+            place = Minus(palette.left, palette.top, gAppRect);
+            // Anchored right, the palette keeps its distance from the main
+            // window's right side: it moves by how far the right side moved
+            // beyond the left one (the place is counted from the left).
+            if (gPaletteLock == 2) place.x = static_cast<int16_t>(place.x + (app.right - gAppRect.right) - (app.left - gAppRect.left));
+            gPaletteLocation = place;
+        }
+    }
+    if (iconized) {
+        Client c;
+        if (hide) UMSGSEND(c, gPaletteID, umsg::Show, 0, 0);
+        return 1;
+    }
+    gAppRect = app;
+
+    if (gForcePalette2Screen) {
+        // The palette's frame where it would now stand.
+        const int32_t left = borderLeft, top = borderTop, right = borderRight, bottom = borderBottom;
+        const int32_t x = gAppRect.left + gPaletteLocation.x, y = gAppRect.top + gPaletteLocation.y;
+        tagRECT r{static_cast<int16_t>(x - left), static_cast<int16_t>(y - top),
+                  static_cast<int16_t>(x + (palette.right - palette.left) + right),
+                  static_cast<int16_t>(y + (palette.bottom - palette.top) + bottom)};
+        if (!IsZero(gScreenBounds)) {
+            if (ForceInRect(&r, &gScreenBounds, nullptr)) {
+                if (!gForcedPaletteSavePt.x && !gForcedPaletteSavePt.y) gForcedPaletteSavePt = gPaletteLocation;
+            } else {
+                gForcedPaletteSavePt = tagPOINT{};
+            }
+        }
+        gPaletteLocation = Minus(r.left + left, r.top + top, gAppRect);
+    }
+    if (show) {
+        Client c;
+        UMSGSEND(c, gPaletteID, umsg::Show, 1, 0);
+    }
+    if (gMovePaletteWithApp) MovePaletteTo(gPaletteLocation);
+    return 1;
+}
+
+tagPOINT gPaletteOnScreen{};
+
+int32_t GPALETTEMOVEFILTER(UMsg* msg, intptr_t) {
+    if (!msg || msg->type != umsg::Move || !gPaletteID || !idApp) return 1;
+    tagRECT palette{};
+    if (!ReadOnScreen(gPaletteID, palette, nullptr)) return 1;
+    // A move of the main window's content alone moves the palette in its
+    // parent's coordinates, not on the screen: that is no new place.
+    if (palette.left == gPaletteOnScreen.x && palette.top == gPaletteOnScreen.y) return 1;
+    gPaletteOnScreen = tagPOINT{palette.left, palette.top};
+    const tagPOINT place = Minus(palette.left, palette.top, gAppRect);
+    // The user's new place replaces any place the palette was kept from.
+    if (place.x != gPaletteLocation.x || place.y != gPaletteLocation.y) gForcedPaletteSavePt = tagPOINT{};
+    gPaletteLocation = place;
+    // Kept as it is read back at start: relative to the main window.
+    gSavePaletteLocation = place;
+    return 1;
+}

@@ -5,10 +5,13 @@
 
 #include "framework/Points.h"
 #include "platform/toolkit/Types.h"
+#include "platform/windows/Windows.h"
 
 // The main window's content rectangle in screen coordinates, as of its last
 // move or resize; all zero until it is first read.
 extern tagRECT gAppRect;
+// 1 the palette is anchored to the main window's left side, 2 to its right.
+extern uint8_t gPaletteLock;
 
 // Which sides ForceInRect had to move.
 namespace forceinrect {
@@ -48,7 +51,31 @@ int16_t GetWindowState(UId inst);
 // read) and the answer is false.
 bool GetNormWindowRect(UId inst, tagRECT* rect);
 
-// The main window's move and size filter: it keeps the tool palette in its
-// place beside the main window. While there is no palette every message
-// passes at once (1), which is all it does until the palette exists.
+// Moves each side of a frame rectangle by the window's difference between
+// content and frame (parent coordinates), giving the matching content
+// rectangle; rect may be null. False when the window cannot be read.
+bool ConvertToWindowContent(UId inst, tagRECT* rect);
+
+// One value kept for a dialog between its set-up and its filter.
+void SetUserData(UId inst, intptr_t value);
+intptr_t GetUserData(UId inst);
+
+// Copies the bitmap from its pixel (1, 1), its whole width and height, to
+// (x, y) of the device context, and deletes the bitmap.
+void DoBitmapDraw(HDC dc, HBITMAP bitmap, int16_t x, int16_t y);
+// Loads the program's bitmap of that name and draws it so into the graf.
+// True.
+bool DrawANativeBitMap(UId window, UId graf, const char* name, int16_t x, int16_t y);
+
+// The main window's move and size filter: it records the main window's
+// state and normal frame for the settings and keeps the tool palette in its
+// place beside it: anchored to its nearer side, hidden while it is iconized,
+// kept on the screen when asked (back to its wanted place once there is
+// room), and moved with it when asked. While there is no palette every
+// message passes at once. Every message passes (1).
 int32_t GAPPMOVEORSIZEFILTER(UMsg* msg, intptr_t user);
+// The palette's move filter: the palette's new place relative to the main
+// window's content, which the user's move makes the wanted one.
+int32_t GPALETTEMOVEFILTER(UMsg* msg, intptr_t user);
+// Where the palette's content last stood on the screen.
+extern tagPOINT gPaletteOnScreen;

@@ -227,7 +227,17 @@ std::unique_ptr<InstancePart> makeApplication(Client& c, Instance& self, const U
     if (f.left == 0 && f.top == 0 && f.right == 0 && f.bottom == 0) {
         main->setGeometry(40, 40, 800, 560);
     } else {
-        main->setGeometry(QRect(QPoint(f.left, f.top), QPoint(f.right - 1, f.bottom - 1)));
+        // The rectangle is the frame, as the window's frame is read back:
+        // the window's own area is what the frame leaves, so that a frame
+        // read back and given again keeps the window where it was.
+        const QRect frame(QPoint(f.left, f.top), QPoint(f.right - 1, f.bottom - 1));
+        main->setGeometry(frame);
+        main->winId();
+        const QMargins border(main->geometry().left() - main->frameGeometry().left(),
+                              main->geometry().top() - main->frameGeometry().top(),
+                              main->frameGeometry().right() - main->geometry().right(),
+                              main->frameGeometry().bottom() - main->geometry().bottom());
+        if (!border.isNull()) main->setGeometry(frame.marginsRemoved(border));
     }
     Qt::WindowStates state = Qt::WindowNoState;
     if (create->flags & uappflag::Iconized) state |= Qt::WindowMinimized;

@@ -1038,6 +1038,7 @@ std::unique_ptr<InstancePart> makeWindow(Client& c, Instance& self, const UInstR
         w.outer = container;
     }
     w.outer->setWindowTitle(fromCp1252(w.title.c_str()));
+    if (create->iconPack) w.outer->setWindowIcon(qtIcon(create->iconPack));
     w.outer->setMinimumSize(0, 0);
     settleLayouts(w.outer);
     w.ensureImage();

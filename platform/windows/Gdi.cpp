@@ -263,10 +263,12 @@ BOOL DeleteDC(HDC dc) {
     return TRUE;
 }
 
-HBITMAP LoadBitmap(HINSTANCE instance, int id) {
-    if (instance == 0 || instance != toolkit::testing::moduleId() || id <= 0) return 0;
+namespace {
+// The picture bitmaps/<stem>.png of the program's resources as a new bitmap.
+HBITMAP LoadBitmapSource(HINSTANCE instance, const std::string& stem) {
+    if (instance == 0 || instance != toolkit::testing::moduleId()) return 0;
     std::string source;
-    if (!toolkit::readResourceSource("bitmaps/" + std::to_string(id) + ".png", source)) return 0;
+    if (!toolkit::readResourceSource("bitmaps/" + stem + ".png", source)) return 0;
     const QImage picture = QImage::fromData(reinterpret_cast<const uchar*>(source.data()),
                                             static_cast<int>(source.size()), "PNG");
     if (picture.isNull()) return 0;
@@ -279,13 +281,34 @@ HBITMAP LoadBitmap(HINSTANCE instance, int id) {
     }
     return windows::makeBitmap(opaque, false);
 }
+}  // namespace
+
+HBITMAP LoadBitmap(HINSTANCE instance, int id) {
+    if (id <= 0) return 0;
+    return LoadBitmapSource(instance, std::to_string(id));
+}
 
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name) {
-    if (!name || name[0] != '#' || name[1] < '1' || name[1] > '9') return 0;
-    char* end = nullptr;
-    const long id = std::strtol(name + 1, &end, 10);
-    if (*end != '\0' || id > 65535) return 0;
-    return LoadBitmap(instance, static_cast<int>(id));
+    if (!name) return 0;
+    if (name[0] == '#') {
+        if (name[1] < '1' || name[1] > '9') return 0;
+        char* end = nullptr;
+        const long id = std::strtol(name + 1, &end, 10);
+        if (*end != '\0' || id > 65535) return 0;
+        return LoadBitmap(instance, static_cast<int>(id));
+    }
+    // A bitmap known by its name: a letter, then letters and digits, so that
+    // a name can never reach outside the bitmaps nor stand for a number.
+    const bool letter = (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z');
+    if (!letter) return 0;
+    std::string stem;
+    for (const char* p = name; *p; ++p) {
+        const bool plain = (*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z') || (*p >= '0' && *p <= '9');
+        if (!plain || stem.size() >= 32) return 0;
+        stem += *p;
+    }
+    if (stem.empty()) return 0;
+    return LoadBitmapSource(instance, stem);
 }
 
 // ---------------------------------------------------------------------------

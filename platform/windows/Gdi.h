@@ -18,8 +18,9 @@ BOOL DeleteDC(HDC dc);
 
 // The program's bitmap resource of that id (a picture of resources/bitmaps),
 // as a new colour bitmap (1 plane x 32 bits) the caller deletes; by name,
-// "#<id>". 0 when the instance is not the running module or there is no such
-// bitmap or its picture cannot be read.
+// "#<id>" or a bitmap named by letters and digits ("PB"). 0 when the
+// instance is not the running module or there is no such bitmap or its
+// picture cannot be read.
 HBITMAP LoadBitmap(HINSTANCE instance, int id);
 HBITMAP LoadBitmap(HINSTANCE instance, LPCSTR name);
 

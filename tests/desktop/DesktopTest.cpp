@@ -265,6 +265,9 @@ int WhitePixels(const QImage& image, int left, int top, int width, int height) {
 }
 
 TEST_F(Desktop, TheMainWindowAndItsMenuBarAppearAndExitOnTheFileMenuEndsTheProgram) {
+    // The tool palette floats at the main window's right, off the place
+    // where the File menu opens.
+    std::ofstream(home / "VLT.INI") << "[VLTSystemUseOnly]\nPaletteLeft=700\nPaletteTop=20\nPaletteLockedLeft=0\nPaletteLockedTop=0\n";
     ProgramProcess program;
     ASSERT_TRUE(program.Start(VELTRANE_PROGRAM, {},
                               {{"DISPLAY", display.name},
@@ -345,6 +348,9 @@ TEST_F(Desktop, FileOpenShowsTheChosenDocumentAsTheGoldenHasIt) {
                                                      static_cast<std::streamsize>(bytes.size()));
     }
     std::ofstream(home / "script.txt") << "file open " << chart.string() << "\n";
+    // The tool palette floats at the main window's right, off the chart
+    // window's corner that is looked for.
+    std::ofstream(home / "VLT.INI") << "[VLTSystemUseOnly]\nPaletteLeft=700\nPaletteTop=20\nPaletteLockedLeft=0\nPaletteLockedTop=0\n";
     ProgramProcess program;
     ASSERT_TRUE(program.Start(VELTRANE_PROGRAM, {},
                               {{"DISPLAY", display.name},

@@ -390,6 +390,17 @@ TEST(LoadBitmap, ReadsTheProgramsPicturesByIdOrName) {
     EXPECT_EQ(LoadBitmap(module, 4242), 0u);
     EXPECT_EQ(LoadBitmap(module, "8998"), 0u);
     EXPECT_EQ(LoadBitmap(module, "#89x"), 0u);
+    // By a name of letters: the palette's faces.
+    for (const auto& [name, height] : {std::pair{"PB", 305}, std::pair{"BW", 304}}) {
+        const HBITMAP face = LoadBitmap(module, name);
+        ASSERT_NE(face, 0u) << name;
+        BITMAP bm{};
+        ASSERT_EQ(GetObject(face, sizeof bm, &bm), int(sizeof bm));
+        EXPECT_EQ(bm.bmWidth, 30);
+        EXPECT_EQ(bm.bmHeight, height);
+        EXPECT_EQ(DeleteObject(face), TRUE);
+    }
+    for (const char* bad : {"../PB", "P B", "", "PBX"}) EXPECT_EQ(LoadBitmap(module, bad), 0u) << bad;
     EXPECT_EQ(LoadBitmap(module + 1, 8998), 0u);
 }
 

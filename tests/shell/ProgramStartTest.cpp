@@ -55,7 +55,28 @@ TEST_F(ProgramStart, AFirstRunWritesEveryKeyAndTheNextRunKeepsWhatItFinds) {
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(Ini(), kFirstRunIni);
+    // The main window's place and size are those it was given, its frame;
+    // the palette's kept-back place (20, 20 when none was saved) was taken up
+    // when the main window first moved, and is none from then on.
+    std::string first = Ini();
+    const auto value = [&](const std::string& key) {
+        const size_t at = first.find("\n" + key + "=");
+        return at == std::string::npos ? -1 : std::atoi(first.c_str() + at + key.size() + 2);
+    };
+    EXPECT_GT(value("AppLeft"), 0);
+    EXPECT_GT(value("AppTop"), 0);
+    EXPECT_GE(value("AppRight") - value("AppLeft"), 300);
+    EXPECT_GE(value("AppBottom") - value("AppTop"), 200);
+    for (const char* key : {"AppTop", "AppLeft", "AppBottom", "AppRight"}) {
+        const std::string line = std::string(key) + "=" + std::to_string(value(key)) + "\n";
+        first.replace(first.find(line), line.size(), std::string(key) + "=0\n");
+    }
+    for (const char* key : {"PaletteLockedTop", "PaletteLockedLeft"}) {
+        const std::string line = std::string(key) + "=0\n";
+        ASSERT_NE(first.find(line), std::string::npos) << key;
+        first.replace(first.find(line), line.size(), std::string(key) + "=20\n");
+    }
+    EXPECT_EQ(first, kFirstRunIni);
     // Quitting closed the help as well.
     EXPECT_EQ(Transcript(), "help\tVLT.HLP\t2\n");
 
@@ -70,7 +91,16 @@ TEST_F(ProgramStart, AFirstRunWritesEveryKeyAndTheNextRunKeepsWhatItFinds) {
     writeAll(home / "VLT.INI", placed);
     run = ProgramProcess::Run({}, Settings());
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(Ini(), placed);
+    // The palette's kept-back place (20, 20 when none was saved) was taken
+    // up when the main window first moved, and is none from then on.
+    std::string kept = placed;
+    for (const auto& [from, to] : std::map<std::string, std::string>{{"PaletteLockedTop=20", "PaletteLockedTop=0"},
+                                                                      {"PaletteLockedLeft=20", "PaletteLockedLeft=0"}})
+        kept.replace(kept.find(from), from.size(), to);
+    EXPECT_EQ(Ini(), kept);
+    run = ProgramProcess::Run({}, Settings());
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(Ini(), kept) << "the next start keeps the palette where it was";
 }
 
 TEST_F(ProgramStart, PrintModeEndsAsSoonAsNothingIsLeftToDoAndSavesNoSettings) {

@@ -1,0 +1,375 @@
+// The chart window's pointer: the ruler marks and the cursor as the pointer
+// moves, the dispatch of a press to the tool clicks, and the tool clicks.
+//
+// Some clicks start a tracker or a click mode that the editor does not have
+// yet (the object dragger and sizer, the line draggers and point commands,
+// the line and bound-text modes, in-place text editing): those branches
+// return without doing anything until their classes exist.
+#include <algorithm>
+
+#include "document/OMDefaultRec.h"
+#include "document/OMDocument.h"
+#include "document/OMDwgRec.h"
+#include "document/OMObjectRec.h"
+#include "document/ShapePredicates.h"
+#include "document/TDocRoot.h"
+#include "document/TObjArray.h"
+#include "editor/ConnectionPrimitives.h"
+#include "editor/CreateSymCmd.h"
+#include "editor/HitTestStruct.h"
+#include "editor/LineHitTest.h"
+#include "editor/Marquee.h"
+#include "editor/OMChartWindow.h"
+#include "editor/SelectCmd.h"
+#include "editor/SymbolManager.h"
+#include "editor/SymbolManagerRegistry.h"
+#include "framework/Application.h"
+#include "framework/Failure.h"
+#include "framework/Globals.h"
+#include "imaging/imgPort.h"
+#include "platform/toolkit/Dialogs.h"
+#include "platform/toolkit/Instances.h"
+#include "platform/toolkit/Windows.h"
+#include "shell/OMApp.h"
+#include "shell/ToolPalette.h"
+
+namespace {
+
+constexpr uint32_t kArrow = 0x1C040002, kTextCursor = 0x1C040005;
+constexpr int16_t kArrowTool = 0, kLineTool = 1, kTextTool = 2, kPolygonTool = 17;
+constexpr int16_t kEditingRefused = 1100;
+constexpr int32_t kCreateSymbol = 807;
+
+struct Defaults {
+    bool rulers = false, manualLines = false, dragToSize = false, contextual = false;
+};
+
+// The settings of a press or a move. A tool picked with Shift inverts the
+// line and symbol-size defaults.
+Defaults ReadDefaults(TDocRoot* root) {
+    Defaults d;
+    OMDefaultRec* rec = root->LockDefaults();
+    FailNIL(rec);
+    const bool shifted = WasLastPaletteClickShifted(false);
+    d.rulers = rec->showRulers != 0;
+    d.manualLines = (rec->systemDefinedLines == 0) != shifted;
+    d.dragToSize = (rec->stdSizeSymbols == 0) != shifted;
+    d.contextual = rec->contextCursor != 0;
+    root->UnlockDefaults();
+    return d;
+}
+
+uint32_t Or(uint32_t cursor) { return cursor ? cursor : kArrow; }
+
+uint32_t HandleCursor(int32_t code) {
+    switch (code) {
+    case 4:
+    case 64: return VLT_CURSOR_NE_ARROW;
+    case 8:
+    case 128: return VLT_CURSOR_NS_ARROW;
+    case 16:
+    case 256: return VLT_CURSOR_NW_ARROW;
+    case 32:
+    case 512: return VLT_CURSOR_WE_ARROW;
+    default: return kArrow;
+    }
+}
+
+int16_t ShapeOf(TDocRoot* root, int16_t drawing, const hitTestStruct& hit) {
+    if (!hit.hit || hit.isLine) return 0;
+    OMDwgRec* dwg = root->GetDwgPtr(drawing);
+    if (!dwg || !dwg->objects) return 0;
+    OMObjectRec* obj = dwg->objects->GetObjectPtr(hit.index);
+    return obj ? obj->shape : 0;
+}
+
+OMDocument* DocumentOf(TDocRoot* root) { return root ? root->document : nullptr; }
+
+}  // namespace
+
+// ---- moves --------------------------------------------------------------------
+
+bool OMChartWindow::DoMouseMove(tagPOINT pt, int32_t modifiers, UMsg* msg) {
+    TDocRoot* root = GetDocRoot();
+    OMDocument* document = DocumentOf(root);
+    if (!root || !document) return true;
+    const Defaults d = ReadDefaults(root);
+    // A drawing reduced to fit has no rulers: a mark would land on the chart.
+    if (d.rulers && GetDwgPtr()->zoom != -1) MoveRulerMark(pt);
+    if (d.contextual) {
+        DoContextSensitiveCursor(pt, modifiers, msg);
+        return true;
+    }
+    const int16_t tool = document->GetCurrentTool();
+    uint32_t cursor = kArrow;
+    if (tool == kLineTool) cursor = d.manualLines ? VLT_CURSOR_ARROW_MANUAL : VLT_CURSOR_ARROW_AUTO;
+    else if (tool == kTextTool) cursor = kTextCursor;
+    else if (tool != kArrowTool) cursor = d.dragToSize ? VLT_CURSOR_CROSS_MANUAL : VLT_CURSOR_CROSS_AUTO;
+    cursor = Or(cursor);
+    UINSTSETATTR(gClient, fInstance, uattr::Cursor, &cursor, sizeof cursor);
+    return true;
+}
+
+void OMChartWindow::DoContextSensitiveCursor(tagPOINT pt, int32_t modifiers, UMsg* msg) {
+    TDocRoot* root = GetDocRoot();
+    OMDocument* document = DocumentOf(root);
+    if (!root || !document) return;
+    const Defaults d = ReadDefaults(root);
+    const int16_t tool = document->GetCurrentTool();
+    SymManContext managers(root, fDrawing);
+    VDrawInfo info;
+    const UId graf = StartDrawing(0, &info);
+    if (!graf) FailNIL(nullptr);
+    ProtectAndPass(
+        [&] {
+            hitTestStruct hit;
+            DoHitTestAllSymbolsFirst(hit, graf, pt, modifiers, msg);
+            const bool line = hit.hit && hit.isLine;
+            uint32_t cursor = kArrow;
+            if (document->GetCurrentMode() == 1) {
+                cursor = VLT_CURSOR_RENUMBERING;
+            } else if (tool == kLineTool) {
+                const bool onArrow = hit.hit && (line || ShapeOf(root, fDrawing, hit) == kShapePaletteLine ||
+                                                 CheckInShapeDragBorder(hit, root, fDrawing));
+                cursor = onArrow ? kArrow : d.manualLines ? VLT_CURSOR_ARROW_MANUAL : VLT_CURSOR_ARROW_AUTO;
+            } else if (tool == kTextTool) {
+                cursor = hit.hit && (line || CheckInShapeDragBorder(hit, root, fDrawing)) ? kArrow : kTextCursor;
+            } else if (hit.hit) {
+                cursor = line ? kArrow : HandleCursor(hit.partCode & kHitAnyHandle);
+            } else if (tool != kArrowTool) {
+                cursor = d.dragToSize ? VLT_CURSOR_CROSS_MANUAL : VLT_CURSOR_CROSS_AUTO;
+            }
+            cursor = Or(cursor);
+            UINSTSETATTR(gClient, fInstance, uattr::Cursor, &cursor, sizeof cursor);
+        },
+        [&] { StopDrawing(graf, &info); });
+    StopDrawing(graf, &info);
+}
+
+// ---- presses ------------------------------------------------------------------
+
+bool OMChartWindow::DoMouseDown(tagPOINT pt, int32_t modifiers, UMsg* msg) {
+    TDocRoot* root = GetDocRoot();
+    OMDocument* document = DocumentOf(root);
+    if (!root || !document) return true;
+    Defaults d = ReadDefaults(root);
+    int16_t tool = document->GetCurrentTool();
+    bool altPicked = false;
+    if (tool == kLineTool && WasLastPaletteClickOptioned(true)) {
+        altPicked = true;
+        d.manualLines = false;
+    }
+    (void)altPicked;
+    SymManContext managers(root, fDrawing);
+    VDrawInfo info;
+    const UId graf = StartDrawing(0, &info);
+    if (!graf) FailNIL(nullptr);
+    bool result = true;
+    ProtectAndPass(
+        [&] {
+            hitTestStruct hit;
+            DoHitTestAll(hit, graf, pt, modifiers, msg);
+            const bool ctrl = (modifiers & 0x02) != 0, alt = (modifiers & 0x01) != 0;
+            const bool symbol = hit.hit && !hit.isLine;
+            bool shortcut = false;
+            if (ctrl && symbol) {
+                document->SetCurrentTool(kTextTool, 0, 0, true);
+                tool = kTextTool;
+                shortcut = true;
+            } else if (alt && symbol && CanConnectToSymbol(root, fDrawing, hit.index)) {
+                document->SetCurrentTool(kLineTool, 0, 0, true);
+                tool = kLineTool;
+                shortcut = true;
+            } else if (ctrl && hit.hit && hit.isLine && hit.onVertex &&
+                       !CanRemovePoint(root, fDrawing, hit.index, hit.partNumber)) {
+                document->SetCurrentTool(kLineTool, 0, 0, true);
+                // Binding text to a line's end is done by its click mode,
+                // which the editor does not have yet: the press ends here.
+                return;
+            }
+            if (d.contextual && !shortcut && hit.hit && tool != kArrowTool) {
+                const bool border = CheckInShapeDragBorder(hit, root, fDrawing);
+                if ((tool == kLineTool && (hit.isLine || ShapeOf(root, fDrawing, hit) == kShapePaletteLine || border)) ||
+                    (tool == kTextTool && (hit.isLine || border)) || tool > kTextTool)
+                    tool = kArrowTool;
+            }
+            switch (tool) {
+            case kArrowTool:
+                result = DoArrowClick(hit, pt, modifiers, msg);
+                WasLastPaletteClickShifted(true);
+                break;
+            case kTextTool:
+                result = DoTextClick(hit, pt, modifiers, msg);
+                WasLastPaletteClickShifted(true);
+                break;
+            case kPolygonTool: result = DoPolygonClick(hit, pt, modifiers, msg); break;
+            case kLineTool:
+                // Manual lines and linking are the line tool's click modes,
+                // which the editor does not have yet: nothing is started.
+                break;
+            default:
+                result = DoSymCreateClick(hit, tool, pt, modifiers, msg);
+                WasLastPaletteClickShifted(true);
+                break;
+            }
+        },
+        [&] { StopDrawing(graf, &info); });
+    StopDrawing(graf, &info);
+    return result;
+}
+
+// ---- tool clicks --------------------------------------------------------------
+
+bool OMChartWindow::DoArrowClick(hitTestStruct& hit, tagPOINT pt, int32_t modifiers, UMsg*) {
+    TDocRoot* root = GetDocRoot();
+    if (!root) return true;
+    UPoint canvas{static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)};
+    Client quiet;
+    UWNDCONVERTPT(quiet, fInstance, &canvas, ucoord::Content, ucoord::Canvas);
+    const bool shift = (modifiers & 0x10) != 0, ctrl = (modifiers & 0x02) != 0;
+    SelectCmd* pending = nullptr;
+    auto select = [&](bool lines, bool on, bool add, int16_t target) {
+        pending = new SelectCmd;
+        pending->ISelectCommand(root, fDrawing, this, lines, on, add, target);
+    };
+    Protect(
+        [&] {
+            if (!CloseEditing(hit.graf)) Failure(kEditingRefused, 0);
+            if (!hit.hit) fLastEmptyClick = tagPOINT{canvas.x, canvas.y};
+            if (hit.hit && hit.isLine && (hit.partCode & 0xFF)) {
+                // A selected line: its points and segments are edited by the
+                // point commands and the vertex and segment draggers, which
+                // the editor does not have yet; only Shift's deselecting is
+                // done here.
+                if (!ctrl && shift && !hit.onVertex) select(true, false, true, hit.index);
+            } else if (hit.hit && !hit.isLine && (hit.result & kHitAnyHandle)) {
+                // A handle of a selected symbol: without Shift the object
+                // sizer resizes it, once the editor has it.
+                if (shift) select(false, false, true, hit.index);
+            } else if (hit.hit && hit.isLine) {
+                select(true, true, shift, hit.index);
+            } else if (!hit.hit) {
+                if (!shift) select(false, false, false, SelectCmd::kAll);
+                auto* marquee = new Marquee;
+                marquee->IMarquee(root, root->document, fDrawing, this, fInstance, pt);
+                marquee->HandleTrackBegin(pt, tagPOINT{4, 4});
+            } else {
+                bool drag = true;
+                if (!hit.selected) select(false, true, shift, hit.index);
+                else if (shift) {
+                    select(false, false, true, hit.index);
+                    drag = false;
+                }
+                if (drag && pending) {
+                    // The selection is brought up to date before the drag:
+                    // run at once rather than posted.
+                    SelectCmd* now = pending;
+                    pending = nullptr;
+                    now->DoIt();
+                    now->Completed();
+                    now->Free();
+                }
+                // The drag itself is the object dragger's, once the editor
+                // has it.
+            }
+            if (pending) {
+                SelectCmd* post = pending;
+                pending = nullptr;
+                gApplication->PostCommand(post);
+            }
+        },
+        [&](TryHandler& h) {
+            if (pending) pending->Free();
+            if (gLastError == kEditingRefused) {
+                h.propagate = false;
+                return;
+            }
+            Client c;
+            UDLGMESSAGE(c, idApp, "A corrupted line was found and deleted.  Try again, then save.", "Debug", 0);
+        });
+    return true;
+}
+
+bool OMChartWindow::DoTextClick(hitTestStruct& hit, tagPOINT, int32_t, UMsg* msg) {
+    TDocRoot* root = GetDocRoot();
+    if (!root) return true;
+    if (GetEditText()) {
+        // A press inside the text being edited belongs to the edit; the
+        // edit's rectangle is the in-place editor's, which passes every
+        // press on to it.
+        DoEditMouse(msg);
+        return true;
+    }
+    if (hit.hit) {
+        // A symbol that can have text is opened for editing by in-place
+        // editing, which the editor does not have yet.
+        return true;
+    }
+    root->SelectAllSymbols(fDrawing, 1, 0);
+    root->SelectAllLines(fDrawing, 1, 0);
+    // A text symbol is drawn out by the object sizer, once the editor has
+    // it.
+    CloseEditing(hit.graf);
+    return true;
+}
+
+bool OMChartWindow::DoSymCreateClick(hitTestStruct& hit, int16_t shape, tagPOINT pt, int32_t, UMsg*) {
+    TDocRoot* root = GetDocRoot();
+    if (!root) return true;
+    Client quiet;
+    URect visible{};
+    if (UWNDGETCONTENT(quiet, fInstance, &visible, ucoord::Canvas)) {
+        if (imgPort* port = imgGetPort()) port->SetPhysFrame(tagRECT{visible.left, visible.top, visible.right, visible.bottom});
+    }
+    root->SelectAllSymbols(fDrawing, 1, 0);
+    root->SelectAllLines(fDrawing, 1, 0);
+    CloseEditing(hit.graf);
+
+    OMDefaultRec* d = root->LockDefaults();
+    FailNIL(d);
+    ProtectAndPass(
+        [&] {
+            bool standard = d->stdSizeSymbols != 0 || (shape >= 101 && shape <= 124);
+            if (WasLastPaletteClickShifted(false)) standard = !standard;
+            if (!standard || shape <= kShapePaletteLine) {
+                // Drawn out to its size by the object sizer, once the editor
+                // has it.
+                return;
+            }
+            SymbolManager* manager = LookupSymManager(shape);
+            FailNIL(manager);
+            QDPoint minimum{};
+            manager->GetMinSymbolSize(shape, minimum);
+            const int16_t width = std::max(minimum.h, d->stdWidth), height = std::max(minimum.v, d->stdHeight);
+            // The symbol goes where the click is on the drawing: scrolled,
+            // zoomed or with rulers, window and drawing coordinates differ.
+            UPoint at{static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)};
+            UWNDCONVERTPT(quiet, fInstance, &at, ucoord::Content, ucoord::Canvas);
+            if (d->snapToGrid) {
+                auto snap = [](int16_t c, int16_t g) {
+                    if (g < 1) g = 1;
+                    return static_cast<int16_t>(static_cast<int16_t>((c + g / 2) / g) * g);
+                };
+                at.x = snap(at.x, d->gridH);
+                at.y = snap(at.y, d->gridV);
+            }
+            QDRect r{at.y, at.x, static_cast<int16_t>(at.y + height), static_cast<int16_t>(at.x + width)};
+            manager->ConstrainSymbolSize(shape, r, nullptr);
+            auto* command = new CreateSymCmd;
+            command->ICreateSymCmd(kCreateSymbol, root->document, fDrawing, shape, r, 1);
+            gApplication->PostCommand(command);
+        },
+        [&] { root->UnlockDefaults(); });
+    root->UnlockDefaults();
+    return true;
+}
+
+bool OMChartWindow::DoPolygonClick(hitTestStruct&, tagPOINT, int32_t, UMsg*) { return true; }
+bool OMChartWindow::DoManualLinkClick(hitTestStruct&, tagPOINT, int32_t, UMsg*) { return true; }
+bool OMChartWindow::DoBoundTextClick(hitTestStruct&, tagPOINT, int32_t, UMsg*) { return true; }
+bool OMChartWindow::DoRenumberClick(hitTestStruct&, tagPOINT, int32_t, UMsg*) { return true; }
+bool OMChartWindow::DoLinkClick(hitTestStruct&, tagPOINT, int32_t, UMsg*) {
+    (void)GetDocRoot();
+    (void)GetDwgIndex();
+    return true;
+}
