@@ -69,9 +69,6 @@ constexpr UINT SW_SHOWMAXIMIZED = 3;
 // Window messages.
 constexpr UINT WM_WININICHANGE = 0x001A;
 
-// Raster operation of a straight copy (BitBlt).
-constexpr DWORD SRCCOPY = 0x00CC0020;
-
 // A device-dependent bitmap as GetObject describes it. bmWidthBytes is the
 // length of one row of one plane; the bits of the whole bitmap are
 // bmWidthBytes x bmPlanes x bmHeight bytes.
