@@ -53,9 +53,10 @@ bool emptyRect(const URect& r) { return r.left >= r.right || r.top >= r.bottom; 
 // The graf argument of the region makers: 0, or an open graf.
 bool grafAccepted(Client& c, UId graf) { return graf == 0 || requireGraf(c, graf) != nullptr; }
 
-UId newRegion(QRegion region) {
+UId newRegion(QRegion region, QPoint offset = QPoint()) {
     auto object = std::make_unique<RegionObject>();
     object->region = std::move(region);
+    object->offset = offset;
     return addGrafObject(std::move(object));
 }
 
@@ -102,7 +103,8 @@ QRegion erode(const QRegion& region, int dx, int dy) {
 // within bounds. Shared between regions, never changed once made.
 struct RegionUnion {
     QRect bounds;
-    QRegion part;
+    QRegion part;  // moved by offset
+    QPoint offset;
     mutable std::shared_ptr<const RegionUnion> left, right;
 
     // A long chain of unions (a region grown one part at a time) is taken
@@ -132,10 +134,27 @@ namespace {
 
 bool isEmpty(const RegionObject& r) { return r.region.isEmpty() && !r.pending; }
 
+QRegion placed(const QRegion& region, QPoint offset) {
+    return offset.isNull() || region.isEmpty() ? region : region.translated(offset);
+}
+
+QRect placedBounds(const QRegion& region, QPoint offset) {
+    return region.isEmpty() ? QRect() : region.boundingRect().translated(offset);
+}
+
 QRect boundsOf(const RegionObject& r) {
-    QRect box = r.region.boundingRect();
+    QRect box = placedBounds(r.region, r.offset);
     if (r.pending) box |= r.pending->bounds;
     return box;
+}
+
+// A part moved into place and cut to the rectangle (none: the whole part).
+QRegion placedWithin(const QRegion& part, QPoint offset, const QRect* cut) {
+    if (part.isEmpty()) return QRegion();
+    if (!cut) return placed(part, offset);
+    const QRect box = placedBounds(part, offset);
+    if (!box.intersects(*cut)) return QRegion();
+    return cut->contains(box) ? placed(part, offset) : placed(part.intersected(cut->translated(-offset)), offset);
 }
 
 // The parts under a union, appended to out: all of them without a cut, else
@@ -146,18 +165,19 @@ void partsOf(const RegionUnion& top, const QRect* cut, std::vector<QRegion>& out
         const RegionUnion* u = stack.back();
         stack.pop_back();
         if (cut && !u->bounds.intersects(*cut)) continue;
-        if (!u->part.isEmpty()) {
-            const bool whole = !cut || cut->contains(u->part.boundingRect());
-            QRegion p = whole ? u->part : u->part.intersected(*cut);
-            if (!p.isEmpty()) out.push_back(std::move(p));
-        }
+        if (QRegion p = placedWithin(u->part, u->offset, cut); !p.isEmpty()) out.push_back(std::move(p));
         if (u->right) stack.push_back(u->right.get());
         if (u->left) stack.push_back(u->left.get());
     }
 }
 
-// The region's pixels, its pending parts merged in first.
+// The region's pixels, moved into place and its pending parts merged in
+// first.
 const QRegion& settled(RegionObject& r) {
+    if (!r.offset.isNull()) {
+        r.region = placed(r.region, r.offset);
+        r.offset = QPoint();
+    }
     if (r.pending) {
         std::vector<QRegion> parts;
         if (!r.region.isEmpty()) parts.push_back(std::move(r.region));
@@ -175,6 +195,7 @@ void unite(RegionObject& out, const RegionObject& a, const RegionObject& b) {
     if (&a == &b || isEmpty(b)) {
         if (&out != &a) {
             out.region = a.region;
+            out.offset = a.offset;
             out.pending = a.pending;
         }
         return;
@@ -182,6 +203,7 @@ void unite(RegionObject& out, const RegionObject& a, const RegionObject& b) {
     if (isEmpty(a)) {
         if (&out != &b) {
             out.region = b.region;
+            out.offset = b.offset;
             out.pending = b.pending;
         }
         return;
@@ -192,23 +214,20 @@ void unite(RegionObject& out, const RegionObject& a, const RegionObject& b) {
     both->bounds = boundsOf(b);
     if (a.pending) both->bounds |= a.pending->bounds;
     both->part = b.region;
+    both->offset = b.offset;
     both->left = a.pending;
     both->right = b.pending;
     out.region = a.region;
+    out.offset = a.offset;
     out.pending = std::move(both);
 }
 
 // The region's pixels within a rectangle: each part cut to it before the
 // union, so the cost follows what lies inside.
 QRegion settledWithin(const RegionObject& r, const QRect& cut) {
-    auto inside = [&cut](const QRegion& part) {
-        const QRect box = part.boundingRect();
-        if (!box.intersects(cut)) return QRegion();
-        return cut.contains(box) ? part : part.intersected(cut);
-    };
-    if (!r.pending) return inside(r.region);
+    if (!r.pending) return placedWithin(r.region, r.offset, &cut);
     std::vector<QRegion> parts;
-    if (QRegion p = inside(r.region); !p.isEmpty()) parts.push_back(std::move(p));
+    if (QRegion p = placedWithin(r.region, r.offset, &cut); !p.isEmpty()) parts.push_back(std::move(p));
     partsOf(*r.pending, &cut, parts);
     return uniteAll(parts);
 }
@@ -239,7 +258,8 @@ struct ShapeKeyHash {
 // Enough for every size of symbol a drawing holds; when full it starts again.
 constexpr size_t kMaxKeptShapes = 512;
 
-QRegion keptShape(const ShapeKey& key, QPoint at, const std::function<void(raster::SpanSet&)>& fill) {
+// The shape's pixels with its corner at the origin.
+QRegion keptShape(const ShapeKey& key, const std::function<void(raster::SpanSet&)>& fill) {
     static std::unordered_map<ShapeKey, QRegion, ShapeKeyHash> kept;
     auto found = kept.find(key);
     if (found == kept.end()) {
@@ -248,7 +268,7 @@ QRegion keptShape(const ShapeKey& key, QPoint at, const std::function<void(raste
         if (kept.size() >= kMaxKeptShapes) kept.clear();
         found = kept.emplace(key, pixels.toRegion()).first;
     }
-    return found->second.translated(at);
+    return found->second;
 }
 
 // --- Point tests ---------------------------------------------------------------
@@ -341,9 +361,9 @@ UId UGRAFCREATEROUNDRECTRGN(Client& c, UId graf, const URect* rect, int32_t oval
     }
     const QRect box = toolkit::boxOf(*rect);
     const toolkit::ShapeKey key{1, box.width(), box.height(), ovalWidth, ovalHeight, {}};
-    return toolkit::newRegion(toolkit::keptShape(key, box.topLeft(), [&](raster::SpanSet& pixels) {
+    return toolkit::newRegion(toolkit::keptShape(key, [&](raster::SpanSet& pixels) {
         raster::fillRoundRect(QRect(0, 0, box.width(), box.height()), ovalWidth, ovalHeight, pixels);
-    }));
+    }), box.topLeft());
 }
 
 UId UGRAFCREATEELLIPSERGN(Client& c, UId graf, const URect* rect) {
@@ -355,9 +375,9 @@ UId UGRAFCREATEELLIPSERGN(Client& c, UId graf, const URect* rect) {
     }
     const QRect box = toolkit::boxOf(*rect);
     const toolkit::ShapeKey key{0, box.width(), box.height(), 0, 0, {}};
-    return toolkit::newRegion(toolkit::keptShape(key, box.topLeft(), [&](raster::SpanSet& pixels) {
+    return toolkit::newRegion(toolkit::keptShape(key, [&](raster::SpanSet& pixels) {
         raster::fillEllipse(QRect(0, 0, box.width(), box.height()), pixels);
-    }));
+    }), box.topLeft());
 }
 
 UId UGRAFCREATEPOLYRGN(Client& c, UId graf, const UPoint* points, int32_t count, int32_t fillMode,
@@ -376,9 +396,9 @@ UId UGRAFCREATEPOLYRGN(Client& c, UId graf, const UPoint* points, int32_t count,
     toolkit::ShapeKey key{fillMode == 2 ? 3 : 2, 0, 0, 0, 0, {}};
     key.points.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) key.points.emplace_back(points[i].x - at.x(), points[i].y - at.y());
-    return toolkit::newRegion(toolkit::keptShape(key, at, [&](raster::SpanSet& pixels) {
+    return toolkit::newRegion(toolkit::keptShape(key, [&](raster::SpanSet& pixels) {
         raster::fillPolygon(key.points.data(), count, fillMode == 2, pixels);
-    }));
+    }), at);
 }
 
 UId UGRAFCREATEEMPTYRGN(Client& c, UId graf) {
@@ -413,6 +433,7 @@ bool UGRAFCOMBINERGN(Client& c, UId destination, UId a, UId b, int32_t mode) {
     if (mode == 5) {
         if (out != first) {
             out->region = first->region;
+            out->offset = first->offset;
             out->pending = first->pending;
         }
         return true;
@@ -426,6 +447,7 @@ bool UGRAFCOMBINERGN(Client& c, UId destination, UId a, UId b, int32_t mode) {
     default: result = one.subtracted(other); break;
     }
     out->pending.reset();
+    out->offset = QPoint();
     out->region = std::move(result);
     return true;
 }
@@ -482,9 +504,11 @@ bool UGRAFPTINRGN(Client& c, UId region, UPoint point) {
     if (!toolkit::beginGrafCall(c, "UGRAFPTINRGN")) return false;
     RegionObject* r = toolkit::requireGrafObject<RegionObject>(c, region);
     if (!r) return false;
-    const QRegion& pixels = toolkit::settled(*r);
-    if (pixels.rectCount() <= 1) return pixels.contains(QPoint(point.x, point.y));
-    return toolkit::rowIndexOf(region, pixels).contains(point.x, point.y);
+    // A shape's pixels are tested where they are kept, the point moved back.
+    if (r->pending) toolkit::settled(*r);
+    const QPoint at = QPoint(point.x, point.y) - r->offset;
+    if (r->region.rectCount() <= 1) return r->region.contains(at);
+    return toolkit::rowIndexOf(region, r->region).contains(at.x(), at.y());
 }
 
 namespace {

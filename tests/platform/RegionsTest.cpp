@@ -284,7 +284,20 @@ TEST_F(Regions, ShapesMovedIntoPlaceHoldThePixelsMadeInPlace) {
                 break;
             }
             ASSERT_NE(region, 0u);
-            EXPECT_EQ(Members(region, at.x(), at.y(), at.x() + 61, at.y() + 49), pixelsOf(expected))
+            const PixelSet pixels = pixelsOf(expected);
+            // Drawn, and combined with another region, where it lies.
+            Erase(graf);
+            ASSERT_TRUE(UGRAFDRAWRGN(c, graf, region, uverb::Fill));
+            int width = 0, height = 0;
+            toolkit::testing::imageSize(window, &width, &height);
+            PixelSet visible;
+            for (const Pixel& p : pixels)
+                if (p.first >= 0 && p.first < width && p.second >= 0 && p.second < height) visible.insert(p);
+            EXPECT_EQ(Black(window), visible) << "shape " << kind << " at " << at.x() << ", " << at.y();
+            const UId cut = Keep(UGRAFCREATEEMPTYRGN(c, 0));
+            ASSERT_TRUE(UGRAFCOMBINERGN(c, cut, region, RectRgn(-32768, -32768, 32767, 32767), 1));
+            EXPECT_EQ(Members(cut, at.x(), at.y(), at.x() + 61, at.y() + 49), pixels);
+            EXPECT_EQ(Members(region, at.x(), at.y(), at.x() + 61, at.y() + 49), pixels)
                 << "shape " << kind << " at " << at.x() << ", " << at.y();
             URect bounds{};
             ASSERT_TRUE(UGRAFGETRECT(c, region, &bounds));
