@@ -223,9 +223,11 @@ void unite(RegionObject& out, const RegionObject& a, const RegionObject& b) {
 }
 
 // The region's pixels within a rectangle: each part cut to it before the
-// union, so the cost follows what lies inside.
-QRegion settledWithin(const RegionObject& r, const QRect& cut) {
+// union, so the cost follows what lies inside. When all of it lies inside,
+// the parts are merged for good, so drawing it again costs no union.
+QRegion settledWithin(RegionObject& r, const QRect& cut) {
     if (!r.pending) return placedWithin(r.region, r.offset, &cut);
+    if (cut.contains(boundsOf(r))) return settled(r);
     std::vector<QRegion> parts;
     if (QRegion p = placedWithin(r.region, r.offset, &cut); !p.isEmpty()) parts.push_back(std::move(p));
     partsOf(*r.pending, &cut, parts);
@@ -517,7 +519,7 @@ namespace {
 // cut to the logical rectangle over the reach (a unit wider on each side for
 // the rounding) before mapping, so a large region costs what its visible
 // part costs at any scale.
-QRegion mapWithin(const toolkit::Graf& g, const RegionObject& logical, const QRect& reach) {
+QRegion mapWithin(const toolkit::Graf& g, RegionObject& logical, const QRect& reach) {
     if (reach.isEmpty()) return QRegion();
     int32_t x0 = g.toLogicalX(reach.left()), x1 = g.toLogicalX(reach.right() + 1);
     int32_t y0 = g.toLogicalY(reach.top()), y1 = g.toLogicalY(reach.bottom() + 1);

@@ -390,6 +390,23 @@ TEST_F(Regions, AUnionOfManyShapesHoldsThePixelsOfAll) {
         ASSERT_TRUE(UGRAFSETCLIPRGN(c, graf, 0));
         EXPECT_EQ(Black(window), inWindow);
     }
+    // A union wholly in view, drawn again and again.
+    {
+        const URect e{30, 20, 90, 70};
+        raster::SpanSet inView;
+        raster::fillEllipse(QRect(QPoint(30, 20), QPoint(89, 69)), inView);
+        raster::SpanSet square;
+        raster::fillRect(QRect(QPoint(70, 60), QPoint(119, 99)), square);
+        inView.unite(square);
+        const UId both = Keep(UGRAFCREATEELLIPSERGN(c, 0, &e));
+        ASSERT_TRUE(UGRAFCOMBINERGN(c, both, both, RectRgn(70, 60, 120, 100), 2));
+        for (int time = 0; time < 2; ++time) {
+            Erase(graf);
+            ASSERT_TRUE(UGRAFDRAWRGN(c, graf, both, uverb::Fill));
+            EXPECT_EQ(Black(window), pixelsOf(inView)) << time;
+        }
+        EXPECT_EQ(Members(both, 0, 0, 130, 110), pixelsOf(inView));
+    }
     // Zoomed in, a union still draws as its pixels taken together do.
     UCanvasRec canvas{};
     canvas.flags = ucanvas::On;
