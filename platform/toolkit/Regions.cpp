@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -50,9 +53,10 @@ bool emptyRect(const URect& r) { return r.left >= r.right || r.top >= r.bottom; 
 // The graf argument of the region makers: 0, or an open graf.
 bool grafAccepted(Client& c, UId graf) { return graf == 0 || requireGraf(c, graf) != nullptr; }
 
-UId newRegion(QRegion region) {
+UId newRegion(QRegion region, QPoint offset = QPoint()) {
     auto object = std::make_unique<RegionObject>();
     object->region = std::move(region);
+    object->offset = offset;
     return addGrafObject(std::move(object));
 }
 
@@ -89,6 +93,184 @@ QRegion erode(const QRegion& region, int dx, int dy) {
     if (region.isEmpty() || (dx == 0 && dy == 0)) return region;
     const QRect around = region.boundingRect().adjusted(-dx - 1, -dy - 1, dx + 1, dy + 1);
     return region.subtracted(dilate(QRegion(around).subtracted(region), dx, dy));
+}
+
+// --- Unions put off ------------------------------------------------------------
+
+}  // namespace
+
+// A union noted but not merged: the pixels of part and of both sides, all
+// within bounds. Shared between regions, never changed once made.
+struct RegionUnion {
+    QRect bounds;
+    QRegion part;  // moved by offset
+    QPoint offset;
+    mutable std::shared_ptr<const RegionUnion> left, right;
+
+    // A long chain of unions (a region grown one part at a time) is taken
+    // apart in a loop rather than by nested destructors.
+    ~RegionUnion() {
+        static thread_local std::vector<std::shared_ptr<const RegionUnion>>* draining = nullptr;
+        if (!left && !right) return;
+        if (draining) {
+            if (left) draining->push_back(std::move(left));
+            if (right) draining->push_back(std::move(right));
+            return;
+        }
+        std::vector<std::shared_ptr<const RegionUnion>> stack;
+        draining = &stack;
+        if (left) stack.push_back(std::move(left));
+        if (right) stack.push_back(std::move(right));
+        while (!stack.empty()) {
+            std::shared_ptr<const RegionUnion> last = std::move(stack.back());
+            stack.pop_back();
+            last.reset();
+        }
+        draining = nullptr;
+    }
+};
+
+namespace {
+
+bool isEmpty(const RegionObject& r) { return r.region.isEmpty() && !r.pending; }
+
+QRegion placed(const QRegion& region, QPoint offset) {
+    return offset.isNull() || region.isEmpty() ? region : region.translated(offset);
+}
+
+QRect placedBounds(const QRegion& region, QPoint offset) {
+    return region.isEmpty() ? QRect() : region.boundingRect().translated(offset);
+}
+
+QRect boundsOf(const RegionObject& r) {
+    QRect box = placedBounds(r.region, r.offset);
+    if (r.pending) box |= r.pending->bounds;
+    return box;
+}
+
+// A part moved into place and cut to the rectangle (none: the whole part).
+QRegion placedWithin(const QRegion& part, QPoint offset, const QRect* cut) {
+    if (part.isEmpty()) return QRegion();
+    if (!cut) return placed(part, offset);
+    const QRect box = placedBounds(part, offset);
+    if (!box.intersects(*cut)) return QRegion();
+    return cut->contains(box) ? placed(part, offset) : placed(part.intersected(cut->translated(-offset)), offset);
+}
+
+// The parts under a union, appended to out: all of them without a cut, else
+// those that meet it, each cut to it. Subtrees outside the cut are skipped.
+void partsOf(const RegionUnion& top, const QRect* cut, std::vector<QRegion>& out) {
+    std::vector<const RegionUnion*> stack{&top};
+    while (!stack.empty()) {
+        const RegionUnion* u = stack.back();
+        stack.pop_back();
+        if (cut && !u->bounds.intersects(*cut)) continue;
+        if (QRegion p = placedWithin(u->part, u->offset, cut); !p.isEmpty()) out.push_back(std::move(p));
+        if (u->right) stack.push_back(u->right.get());
+        if (u->left) stack.push_back(u->left.get());
+    }
+}
+
+// The region's pixels, moved into place and its pending parts merged in
+// first.
+const QRegion& settled(RegionObject& r) {
+    if (!r.offset.isNull()) {
+        r.region = placed(r.region, r.offset);
+        r.offset = QPoint();
+    }
+    if (r.pending) {
+        std::vector<QRegion> parts;
+        if (!r.region.isEmpty()) parts.push_back(std::move(r.region));
+        partsOf(*r.pending, nullptr, parts);
+        r.pending.reset();
+        r.region = uniteAll(parts);
+    }
+    return r.region;
+}
+
+// out = a united with b, noted rather than computed: a constant cost
+// whatever the sizes, so a region grown one part at a time costs no more
+// than uniting the parts two by two at the end.
+void unite(RegionObject& out, const RegionObject& a, const RegionObject& b) {
+    if (&a == &b || isEmpty(b)) {
+        if (&out != &a) {
+            out.region = a.region;
+            out.offset = a.offset;
+            out.pending = a.pending;
+        }
+        return;
+    }
+    if (isEmpty(a)) {
+        if (&out != &b) {
+            out.region = b.region;
+            out.offset = b.offset;
+            out.pending = b.pending;
+        }
+        return;
+    }
+    // a's own pixels stay where they are; the union notes b's beside a's
+    // pending parts.
+    auto both = std::make_shared<RegionUnion>();
+    both->bounds = boundsOf(b);
+    if (a.pending) both->bounds |= a.pending->bounds;
+    both->part = b.region;
+    both->offset = b.offset;
+    both->left = a.pending;
+    both->right = b.pending;
+    out.region = a.region;
+    out.offset = a.offset;
+    out.pending = std::move(both);
+}
+
+// The region's pixels within a rectangle: each part cut to it before the
+// union, so the cost follows what lies inside. When all of it lies inside,
+// the parts are merged for good, so drawing it again costs no union.
+QRegion settledWithin(RegionObject& r, const QRect& cut) {
+    if (!r.pending) return placedWithin(r.region, r.offset, &cut);
+    if (cut.contains(boundsOf(r))) return settled(r);
+    std::vector<QRegion> parts;
+    if (QRegion p = placedWithin(r.region, r.offset, &cut); !p.isEmpty()) parts.push_back(std::move(p));
+    partsOf(*r.pending, &cut, parts);
+    return uniteAll(parts);
+}
+
+// --- Shapes kept at the origin ---------------------------------------------------
+
+// The rasterisers work in integers from the shape's own corner, so a shape
+// covers the same pixels wherever it lies. The pixels of the shapes made
+// most recently are kept with their corner at the origin and moved into
+// place, since a drawing's symbols come in a few sizes.
+struct ShapeKey {
+    int32_t kind;  // 0 ellipse, 1 rounded rectangle, 2 alternate polygon, 3 winding polygon
+    int32_t width, height, ovalWidth, ovalHeight;
+    std::vector<QPoint> points;  // a polygon's corners, from its first
+    bool operator==(const ShapeKey&) const = default;
+};
+
+struct ShapeKeyHash {
+    size_t operator()(const ShapeKey& k) const {
+        size_t h = std::hash<int64_t>()((int64_t(k.kind) << 48) ^ (int64_t(k.width) << 24) ^ k.height);
+        auto mix = [&h](int64_t v) { h ^= std::hash<int64_t>()(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+        mix((int64_t(k.ovalWidth) << 32) ^ static_cast<uint32_t>(k.ovalHeight));
+        for (const QPoint& p : k.points) mix((int64_t(p.x()) << 32) ^ static_cast<uint32_t>(p.y()));
+        return h;
+    }
+};
+
+// Enough for every size of symbol a drawing holds; when full it starts again.
+constexpr size_t kMaxKeptShapes = 512;
+
+// The shape's pixels with its corner at the origin.
+QRegion keptShape(const ShapeKey& key, const std::function<void(raster::SpanSet&)>& fill) {
+    static std::unordered_map<ShapeKey, QRegion, ShapeKeyHash> kept;
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+        raster::SpanSet pixels;
+        fill(pixels);
+        if (kept.size() >= kMaxKeptShapes) kept.clear();
+        found = kept.emplace(key, pixels.toRegion()).first;
+    }
+    return found->second;
 }
 
 // --- Point tests ---------------------------------------------------------------
@@ -179,9 +361,11 @@ UId UGRAFCREATEROUNDRECTRGN(Client& c, UId graf, const URect* rect, int32_t oval
         toolkit::cannotMake(c);
         return 0;
     }
-    raster::SpanSet pixels;
-    raster::fillRoundRect(toolkit::boxOf(*rect), ovalWidth, ovalHeight, pixels);
-    return toolkit::newRegion(pixels.toRegion());
+    const QRect box = toolkit::boxOf(*rect);
+    const toolkit::ShapeKey key{1, box.width(), box.height(), ovalWidth, ovalHeight, {}};
+    return toolkit::newRegion(toolkit::keptShape(key, [&](raster::SpanSet& pixels) {
+        raster::fillRoundRect(QRect(0, 0, box.width(), box.height()), ovalWidth, ovalHeight, pixels);
+    }), box.topLeft());
 }
 
 UId UGRAFCREATEELLIPSERGN(Client& c, UId graf, const URect* rect) {
@@ -191,9 +375,11 @@ UId UGRAFCREATEELLIPSERGN(Client& c, UId graf, const URect* rect) {
         toolkit::cannotMake(c);
         return 0;
     }
-    raster::SpanSet pixels;
-    raster::fillEllipse(toolkit::boxOf(*rect), pixels);
-    return toolkit::newRegion(pixels.toRegion());
+    const QRect box = toolkit::boxOf(*rect);
+    const toolkit::ShapeKey key{0, box.width(), box.height(), 0, 0, {}};
+    return toolkit::newRegion(toolkit::keptShape(key, [&](raster::SpanSet& pixels) {
+        raster::fillEllipse(QRect(0, 0, box.width(), box.height()), pixels);
+    }), box.topLeft());
 }
 
 UId UGRAFCREATEPOLYRGN(Client& c, UId graf, const UPoint* points, int32_t count, int32_t fillMode,
@@ -207,12 +393,14 @@ UId UGRAFCREATEPOLYRGN(Client& c, UId graf, const UPoint* points, int32_t count,
         toolkit::cannotMake(c);
         return 0;
     }
-    std::vector<QPoint> corners;
-    corners.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) corners.emplace_back(points[i].x, points[i].y);
-    raster::SpanSet pixels;
-    raster::fillPolygon(corners.data(), count, fillMode == 2, pixels);
-    return toolkit::newRegion(pixels.toRegion());
+    // Corners from the first, which is moved to the origin.
+    const QPoint at = count > 0 ? QPoint(points[0].x, points[0].y) : QPoint();
+    toolkit::ShapeKey key{fillMode == 2 ? 3 : 2, 0, 0, 0, 0, {}};
+    key.points.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) key.points.emplace_back(points[i].x - at.x(), points[i].y - at.y());
+    return toolkit::newRegion(toolkit::keptShape(key, [&](raster::SpanSet& pixels) {
+        raster::fillPolygon(key.points.data(), count, fillMode == 2, pixels);
+    }), at);
 }
 
 UId UGRAFCREATEEMPTYRGN(Client& c, UId graf) {
@@ -227,20 +415,41 @@ bool UGRAFCOMBINERGN(Client& c, UId destination, UId a, UId b, int32_t mode) {
     if (!toolkit::beginGrafCall(c, "UGRAFCOMBINERGN")) return false;
     RegionObject* out = toolkit::requireGrafObject<RegionObject>(c, destination);
     if (!out) return false;
-    RegionObject* first = toolkit::requireGrafObject<RegionObject>(c, a);
+    // Each id looked up once: the destination is often one of the two.
+    RegionObject* first = a == destination ? out : toolkit::requireGrafObject<RegionObject>(c, a);
     if (!first) return false;
     // A copy needs no second region.
-    RegionObject* second = mode == 5 ? nullptr : toolkit::requireGrafObject<RegionObject>(c, b);
+    RegionObject* second = mode == 5          ? nullptr
+                           : b == destination ? out
+                           : b == a           ? first
+                                              : toolkit::requireGrafObject<RegionObject>(c, b);
     if (mode != 5 && !second) return false;
+    if (mode < 1 || mode > 5) {
+        toolkit::badArgument(c);
+        return false;
+    }
+    if (mode == 2) {
+        toolkit::unite(*out, *first, *second);
+        return true;
+    }
+    if (mode == 5) {
+        if (out != first) {
+            out->region = first->region;
+            out->offset = first->offset;
+            out->pending = first->pending;
+        }
+        return true;
+    }
+    const QRegion& one = toolkit::settled(*first);
+    const QRegion& other = toolkit::settled(*second);
     QRegion result;
     switch (mode) {
-    case 1: result = first->region.intersected(second->region); break;
-    case 2: result = first->region.united(second->region); break;
-    case 3: result = first->region.xored(second->region); break;
-    case 4: result = first->region.subtracted(second->region); break;
-    case 5: result = first->region; break;
-    default: toolkit::badArgument(c); return false;
+    case 1: result = one.intersected(other); break;
+    case 3: result = one.xored(other); break;
+    default: result = one.subtracted(other); break;
     }
+    out->pending.reset();
+    out->offset = QPoint();
     out->region = std::move(result);
     return true;
 }
@@ -251,14 +460,15 @@ bool UGRAFINSETRGN(Client& c, UId region, int32_t dx, int32_t dy) {
     if (!r) return false;
     dx = std::clamp(dx, -toolkit::kMaxInset, toolkit::kMaxInset);
     dy = std::clamp(dy, -toolkit::kMaxInset, toolkit::kMaxInset);
+    const QRegion& pixels = toolkit::settled(*r);
     QRegion out;
     if (dx <= 0 && dy <= 0) {
-        out = toolkit::dilate(r->region, -dx, -dy);
+        out = toolkit::dilate(pixels, -dx, -dy);
     } else if (dx >= 0 && dy >= 0) {
-        out = toolkit::erode(r->region, dx, dy);
+        out = toolkit::erode(pixels, dx, dy);
     } else {
         // One grows, the other shrinks: across first, then down.
-        out = dx < 0 ? toolkit::dilate(r->region, -dx, 0) : toolkit::erode(r->region, dx, 0);
+        out = dx < 0 ? toolkit::dilate(pixels, -dx, 0) : toolkit::erode(pixels, dx, 0);
         out = dy < 0 ? toolkit::dilate(out, 0, -dy) : toolkit::erode(out, 0, dy);
     }
     r->region = out.intersected(toolkit::kPlane);
@@ -273,12 +483,13 @@ bool UGRAFGETRECT(Client& c, UId region, URect* rect) {
         toolkit::badArgument(c);
         return false;
     }
-    if (r->region.isEmpty()) {
+    // The parts' bounds: no need to unite them.
+    const QRect box = toolkit::boundsOf(*r);
+    if (box.isEmpty()) {
         *rect = URect{0, 0, 0, 0};
         return true;
     }
     // Regions stay inside the 16-bit plane, so every edge fits.
-    const QRect box = r->region.boundingRect();
     *rect = URect{static_cast<int16_t>(box.left()), static_cast<int16_t>(box.top()),
                   static_cast<int16_t>(box.right() + 1), static_cast<int16_t>(box.bottom() + 1)};
     return true;
@@ -288,15 +499,18 @@ bool UGRAFEMPTYRGN(Client& c, UId region) {
     if (!toolkit::beginGrafCall(c, "UGRAFEMPTYRGN")) return false;
     RegionObject* r = toolkit::requireGrafObject<RegionObject>(c, region);
     if (!r) return false;
-    return r->region.isEmpty();
+    return toolkit::isEmpty(*r);
 }
 
 bool UGRAFPTINRGN(Client& c, UId region, UPoint point) {
     if (!toolkit::beginGrafCall(c, "UGRAFPTINRGN")) return false;
     RegionObject* r = toolkit::requireGrafObject<RegionObject>(c, region);
     if (!r) return false;
-    if (r->region.rectCount() <= 1) return r->region.contains(QPoint(point.x, point.y));
-    return toolkit::rowIndexOf(region, r->region).contains(point.x, point.y);
+    // A shape's pixels are tested where they are kept, the point moved back.
+    if (r->pending) toolkit::settled(*r);
+    const QPoint at = QPoint(point.x, point.y) - r->offset;
+    if (r->region.rectCount() <= 1) return r->region.contains(at);
+    return toolkit::rowIndexOf(region, r->region).contains(at.x(), at.y());
 }
 
 namespace {
@@ -305,15 +519,14 @@ namespace {
 // cut to the logical rectangle over the reach (a unit wider on each side for
 // the rounding) before mapping, so a large region costs what its visible
 // part costs at any scale.
-QRegion mapWithin(const toolkit::Graf& g, const QRegion& logical, const QRect& reach) {
+QRegion mapWithin(const toolkit::Graf& g, RegionObject& logical, const QRect& reach) {
     if (reach.isEmpty()) return QRegion();
     int32_t x0 = g.toLogicalX(reach.left()), x1 = g.toLogicalX(reach.right() + 1);
     int32_t y0 = g.toLogicalY(reach.top()), y1 = g.toLogicalY(reach.bottom() + 1);
     if (x1 < x0) std::swap(x0, x1);
     if (y1 < y0) std::swap(y0, y1);
     const QRect cut(QPoint(x0 - 1, y0 - 1), QPoint(x1 + 1, y1 + 1));
-    const QRegion inside = logical.boundingRect().intersects(cut) ? logical.intersected(cut) : QRegion();
-    return g.toDevice(inside).intersected(reach);
+    return g.toDevice(toolkit::settledWithin(logical, cut)).intersected(reach);
 }
 
 }  // namespace
@@ -329,7 +542,7 @@ bool UGRAFDRAWRGN(Client& c, UId graf, UId region, int32_t verb) {
     // Only the pixels that can reach the clip matter, the frame's erosion
     // looking at most a pen width further.
     const QRect reach = g->clip.boundingRect().adjusted(-tw - 1, -th - 1, tw + 1, th + 1);
-    const QRegion device = mapWithin(*g, r->region, reach);
+    const QRegion device = mapWithin(*g, *r, reach);
     if (device.isEmpty()) return true;
     switch (verb) {
     case uverb::Fill:
@@ -381,7 +594,7 @@ bool UGRAFSETCLIPRGN(Client& c, UId graf, UId region) {
     }
     RegionObject* r = toolkit::requireGrafObject<RegionObject>(c, region);
     if (!r) return false;
-    g->clip = mapWithin(*g, r->region, g->baseClip.boundingRect()).intersected(g->baseClip);
+    g->clip = mapWithin(*g, *r, g->baseClip.boundingRect()).intersected(g->baseClip);
     return true;
 }
 

@@ -245,6 +245,239 @@ TEST_F(Regions, CombineModes) {
     EXPECT_FALSE(UGRAFPTINRGN(c, dest, UPoint{5, 5}));
 }
 
+// Shapes of one size are rasterised once and moved: wherever a shape lies,
+// even at the ends of the plane, it holds the pixels its fill paints there.
+TEST_F(Regions, ShapesMovedIntoPlaceHoldThePixelsMadeInPlace) {
+    const QPoint star[] = {{30, 0}, {45, 48}, {0, 18}, {60, 18}, {12, 48}};
+    const QPoint places[] = {{0, 0}, {7, 3}, {-1000, 517}, {-32768, -32768}, {32767 - 61, 32767 - 49}, {3, -9}};
+    enum Kind { kEllipse, kRound, kRoundOther, kAlternate, kWinding };
+    for (int kind = kEllipse; kind <= kWinding; ++kind) {
+        for (const QPoint& at : places) {
+            const QRect box(at, QSize(61, 49));
+            URect u{static_cast<int16_t>(box.left()), static_cast<int16_t>(box.top()),
+                    static_cast<int16_t>(box.right() + 1), static_cast<int16_t>(box.bottom() + 1)};
+            UPoint points[5];
+            QPoint placed[5];
+            for (int i = 0; i < 5; ++i) {
+                placed[i] = star[i] + at;
+                points[i] = UPoint{static_cast<int16_t>(placed[i].x()), static_cast<int16_t>(placed[i].y())};
+            }
+            raster::SpanSet expected;
+            UId region = 0;
+            switch (kind) {
+            case kEllipse:
+                raster::fillEllipse(box, expected);
+                region = Keep(UGRAFCREATEELLIPSERGN(c, 0, &u));
+                break;
+            case kRound:
+                raster::fillRoundRect(box, 25, 25, expected);
+                region = Keep(UGRAFCREATEROUNDRECTRGN(c, 0, &u, 25, 25));
+                break;
+            case kRoundOther:  // the same box with other corners
+                raster::fillRoundRect(box, 40, 12, expected);
+                region = Keep(UGRAFCREATEROUNDRECTRGN(c, 0, &u, 40, 12));
+                break;
+            case kAlternate:
+            case kWinding:
+                raster::fillPolygon(placed, 5, kind == kWinding, expected);
+                region = Keep(UGRAFCREATEPOLYRGN(c, 0, points, 5, kind == kWinding ? 2 : 0, 0));
+                break;
+            }
+            ASSERT_NE(region, 0u);
+            const PixelSet pixels = pixelsOf(expected);
+            // Drawn, and combined with another region, where it lies.
+            Erase(graf);
+            ASSERT_TRUE(UGRAFDRAWRGN(c, graf, region, uverb::Fill));
+            int width = 0, height = 0;
+            toolkit::testing::imageSize(window, &width, &height);
+            PixelSet visible;
+            for (const Pixel& p : pixels)
+                if (p.first >= 0 && p.first < width && p.second >= 0 && p.second < height) visible.insert(p);
+            EXPECT_EQ(Black(window), visible) << "shape " << kind << " at " << at.x() << ", " << at.y();
+            const UId cut = Keep(UGRAFCREATEEMPTYRGN(c, 0));
+            ASSERT_TRUE(UGRAFCOMBINERGN(c, cut, region, RectRgn(-32768, -32768, 32767, 32767), 1));
+            EXPECT_EQ(Members(cut, at.x(), at.y(), at.x() + 61, at.y() + 49), pixels);
+            EXPECT_EQ(Members(region, at.x(), at.y(), at.x() + 61, at.y() + 49), pixels)
+                << "shape " << kind << " at " << at.x() << ", " << at.y();
+            URect bounds{};
+            ASSERT_TRUE(UGRAFGETRECT(c, region, &bounds));
+            const QRect b = expected.bounds();
+            EXPECT_TRUE(sameRect(bounds, URect{static_cast<int16_t>(b.left()), static_cast<int16_t>(b.top()),
+                                               static_cast<int16_t>(b.right() + 1),
+                                               static_cast<int16_t>(b.bottom() + 1)}))
+                << "shape " << kind << " at " << at.x() << ", " << at.y();
+        }
+    }
+}
+
+// A union of many shapes, made two by two, one at a time or into a third
+// region, holds the pixels of all of them: drawn, set as the clip (at scale
+// 1 and zoomed), bounded, combined further and tested point by point.
+TEST_F(Regions, AUnionOfManyShapesHoldsThePixelsOfAll) {
+    std::vector<UId> pairwise, single;
+    raster::SpanSet all;
+    UId oneByOne = UGRAFCREATEEMPTYRGN(c, 0);
+    for (int i = 0; i < 240; ++i) {
+        const int x = (i * 37) % 300 - 40, y = (i * 53) % 230 - 30, w = 6 + i % 23, h = 5 + (i * 7) % 19;
+        const QRect box(x, y, w, h);
+        const URect u{static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + w),
+                      static_cast<int16_t>(y + h)};
+        const QPoint tri[] = {{x, y + h}, {x + w / 2, y}, {x + w, y + h}};
+        const UPoint triU[] = {{static_cast<int16_t>(x), static_cast<int16_t>(y + h)},
+                               {static_cast<int16_t>(x + w / 2), static_cast<int16_t>(y)},
+                               {static_cast<int16_t>(x + w), static_cast<int16_t>(y + h)}};
+        raster::SpanSet s;
+        for (int copy = 0; copy < 2; ++copy) {
+            UId r = 0;
+            s.clear();
+            switch (i % 4) {
+            case 0: raster::fillRect(box, s); r = UGRAFCREATERECTRGN(c, 0, &u); break;
+            case 1: raster::fillEllipse(box, s); r = UGRAFCREATEELLIPSERGN(c, 0, &u); break;
+            case 2: raster::fillRoundRect(box, 9, 7, s); r = UGRAFCREATEROUNDRECTRGN(c, 0, &u, 9, 7); break;
+            default: raster::fillPolygon(tri, 3, false, s); r = UGRAFCREATEPOLYRGN(c, 0, triU, 3, 0, 0); break;
+            }
+            ASSERT_NE(r, 0u);
+            (copy ? single : pairwise).push_back(r);
+        }
+        all.unite(s);
+        // Into the growing region, or the growing region into the new one.
+        if (i % 2) {
+            ASSERT_TRUE(UGRAFCOMBINERGN(c, oneByOne, oneByOne, single.back(), 2));
+            UGRAFRELEASE(c, single.back());
+        } else {
+            ASSERT_TRUE(UGRAFCOMBINERGN(c, single.back(), oneByOne, single.back(), 2));
+            UGRAFRELEASE(c, oneByOne);
+            oneByOne = single.back();
+        }
+    }
+    regions.push_back(oneByOne);
+    while (pairwise.size() > 1) {
+        size_t out = 0;
+        for (size_t i = 0; i < pairwise.size(); i += 2) {
+            if (i + 1 < pairwise.size()) {
+                ASSERT_TRUE(UGRAFCOMBINERGN(c, pairwise[i], pairwise[i], pairwise[i + 1], 2));
+                UGRAFRELEASE(c, pairwise[i + 1]);
+            }
+            pairwise[out++] = pairwise[i];
+        }
+        pairwise.resize(out);
+    }
+    const UId twoByTwo = Keep(pairwise.front());
+    const UId third = Keep(UGRAFCREATEEMPTYRGN(c, 0));
+    ASSERT_TRUE(UGRAFCOMBINERGN(c, third, twoByTwo, oneByOne, 2));
+    const PixelSet expected = pixelsOf(all);
+    int width = 0, height = 0;
+    toolkit::testing::imageSize(window, &width, &height);
+    PixelSet inWindow;
+    for (const Pixel& p : expected)
+        if (p.first >= 0 && p.first < width && p.second >= 0 && p.second < height) inWindow.insert(p);
+    const QRect b = all.bounds();
+    const URect bounds{static_cast<int16_t>(b.left()), static_cast<int16_t>(b.top()), static_cast<int16_t>(b.right() + 1),
+                       static_cast<int16_t>(b.bottom() + 1)};
+    URect whole{-1000, -1000, 1000, 1000};
+    for (UId region : {twoByTwo, oneByOne, third}) {
+        // Before anything asks for its pixels one by one.
+        URect got{};
+        ASSERT_TRUE(UGRAFGETRECT(c, region, &got));
+        EXPECT_TRUE(sameRect(got, bounds));
+        EXPECT_FALSE(UGRAFEMPTYRGN(c, region));
+        Erase(graf);
+        ASSERT_TRUE(UGRAFDRAWRGN(c, graf, region, uverb::Fill));
+        EXPECT_EQ(Black(window), inWindow);
+        Erase(graf);
+        ASSERT_TRUE(UGRAFSETCLIPRGN(c, graf, region));
+        UGRAFDRAWRECT(c, graf, &whole, uverb::Fill);
+        ASSERT_TRUE(UGRAFSETCLIPRGN(c, graf, 0));
+        EXPECT_EQ(Black(window), inWindow);
+    }
+    // A union wholly in view, drawn again and again.
+    {
+        const URect e{30, 20, 90, 70};
+        raster::SpanSet inView;
+        raster::fillEllipse(QRect(QPoint(30, 20), QPoint(89, 69)), inView);
+        raster::SpanSet square;
+        raster::fillRect(QRect(QPoint(70, 60), QPoint(119, 99)), square);
+        inView.unite(square);
+        const UId both = Keep(UGRAFCREATEELLIPSERGN(c, 0, &e));
+        ASSERT_TRUE(UGRAFCOMBINERGN(c, both, both, RectRgn(70, 60, 120, 100), 2));
+        for (int time = 0; time < 2; ++time) {
+            Erase(graf);
+            ASSERT_TRUE(UGRAFDRAWRGN(c, graf, both, uverb::Fill));
+            EXPECT_EQ(Black(window), pixelsOf(inView)) << time;
+        }
+        EXPECT_EQ(Members(both, 0, 0, 130, 110), pixelsOf(inView));
+    }
+    // Zoomed in, a union still draws as its pixels taken together do.
+    UCanvasRec canvas{};
+    canvas.flags = ucanvas::On;
+    canvas.hScale = canvas.vScale = 0x30000;
+    canvas.extentX = canvas.extentY = 2000;
+    canvas.originX = 20;
+    canvas.originY = 10;
+    UId zoomed = Ready({0, 0, 240, 180}, &canvas);
+    UId g = UWNDOPENDC(c, zoomed, 0);
+    ASSERT_NE(g, 0u);
+    grafs.push_back(g);
+    Fill(g, {0, 0, 0, 0});
+    const UId settled = Keep(UGRAFCREATEEMPTYRGN(c, 0));
+    ASSERT_TRUE(UGRAFCOMBINERGN(c, settled, third, 0, 5));
+    (void)UGRAFPTINRGN(c, settled, UPoint{0, 0});
+    Erase(g);
+    ASSERT_TRUE(UGRAFDRAWRGN(c, g, third, uverb::Fill));
+    const PixelSet drawn = Black(zoomed);
+    Erase(g);
+    ASSERT_TRUE(UGRAFDRAWRGN(c, g, settled, uverb::Fill));
+    EXPECT_EQ(Black(zoomed), drawn);
+    EXPECT_FALSE(drawn.empty());
+    // Combined further, and point by point.
+    const UId cut = Keep(UGRAFCREATEEMPTYRGN(c, 0)), rest = Keep(UGRAFCREATEEMPTYRGN(c, 0));
+    const UId box = RectRgn(20, 30, 130, 110);
+    ASSERT_TRUE(UGRAFCOMBINERGN(c, cut, third, box, 1));
+    ASSERT_TRUE(UGRAFCOMBINERGN(c, rest, twoByTwo, box, 4));
+    PixelSet inBox, outOfBox;
+    for (const Pixel& p : expected) {
+        const bool in = p.first >= 20 && p.first < 130 && p.second >= 30 && p.second < 110;
+        (in ? inBox : outOfBox).insert(p);
+    }
+    EXPECT_EQ(Members(cut, -60, -40, 300, 240), inBox);
+    EXPECT_EQ(Members(rest, -60, -40, 300, 240), outOfBox);
+    for (UId region : {twoByTwo, oneByOne, third}) EXPECT_EQ(Members(region, -60, -40, 300, 240), expected);
+}
+
+// A region grown by a great many unions one part at a time is released and
+// merged without running out of stack.
+TEST_F(Regions, ALongChainOfUnionsIsMergedAndReleased) {
+    constexpr int kParts = 100000;
+    UId grown = UGRAFCREATEEMPTYRGN(c, 0);
+    ASSERT_NE(grown, 0u);
+    for (int i = 0; i < kParts; ++i) {
+        const int16_t x = static_cast<int16_t>(i % 400 * 2), y = static_cast<int16_t>(i / 400 * 2);
+        const URect r{x, y, static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1)};
+        const UId part = UGRAFCREATERECTRGN(c, 0, &r);
+        ASSERT_TRUE(UGRAFCOMBINERGN(c, grown, grown, part, 2));
+        UGRAFRELEASE(c, part);
+    }
+    const UId copy = Keep(UGRAFCREATEEMPTYRGN(c, 0));
+    ASSERT_TRUE(UGRAFCOMBINERGN(c, copy, grown, 0, 5));
+    UGRAFRELEASE(c, grown);
+    EXPECT_TRUE(UGRAFPTINRGN(c, copy, UPoint{798, 498}));
+    EXPECT_FALSE(UGRAFPTINRGN(c, copy, UPoint{799, 498}));
+    URect got{};
+    ASSERT_TRUE(UGRAFGETRECT(c, copy, &got));
+    EXPECT_TRUE(sameRect(got, URect{0, 0, 799, 499}));
+    // Released while still a chain.
+    UId chain = UGRAFCREATEEMPTYRGN(c, 0);
+    for (int i = 0; i < kParts; ++i) {
+        const URect r{static_cast<int16_t>(i % 300), static_cast<int16_t>(i / 300), static_cast<int16_t>(i % 300 + 1),
+                      static_cast<int16_t>(i / 300 + 1)};
+        const UId part = UGRAFCREATERECTRGN(c, 0, &r);
+        ASSERT_TRUE(UGRAFCOMBINERGN(c, chain, chain, part, 2));
+        UGRAFRELEASE(c, part);
+    }
+    UGRAFRELEASE(c, chain);
+    EXPECT_EQ(c.code, 0);
+}
+
 TEST_F(Regions, InsetGrowsAndShrinksEachSide) {
     struct Case {
         int32_t dx, dy;

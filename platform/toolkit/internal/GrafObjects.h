@@ -29,9 +29,19 @@ struct PolygonObject : GrafObject {
     bool closed = true;
 };
 
-// A pixel set in logical units.
+// The parts of a union not yet merged (Regions.cpp).
+struct RegionUnion;
+
+// A pixel set in logical units: region moved by offset, united with the
+// parts in pending. A shape's region shares the pixels of every shape of its
+// size, moved into place. A union only notes its two sides; they are merged
+// when the pixels are needed, and drawing or clipping with the region
+// unites only the parts it can reach. pending, when set, holds at least one
+// pixel.
 struct RegionObject : GrafObject {
     QRegion region;
+    QPoint offset;
+    std::shared_ptr<const RegionUnion> pending;
 };
 
 // An image: always held as RGB32; a mono image holds only black and white
