@@ -16,6 +16,7 @@
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Scripts.h"
 #include "platform/toolkit/TestSeams.h"
+#include "platform/windows/DeviceContexts.h"
 #include "platform/windows/Metafile.h"
 #include "platform/windows/internal/MetafileBytes.h"
 #include "tests/platform/InstanceFixture.h"
@@ -119,7 +120,7 @@ void Fill(Client& c, UId graf, UGrafColor colour) {
     UGRAFSETATTRS(c, graf, 0, ugrafattr::Fill, 31, &fill);
 }
 
-// Shapes, lines, text, a region and a clip in plain inks: every one a
+// Shapes, lines, arcs, text, a region and a clip in plain inks: every one a
 // record of its own.
 void DrawPlain(Client& c, UId g) {
     Fill(c, g, UGrafColor{0, 0, 200, 0});
@@ -159,6 +160,9 @@ void DrawPlain(Client& c, UId g) {
     UGRAFSETATTRS(c, g, 0, ugrafattr::Back, 15, &back);
     UGRAFMOVETO(c, g, 58, 40);
     UGRAFDRAWTEXT(c, g, "chart", 5, 0);
+    const URect arcBox{40, 28, 104, 70};
+    UGRAFDRAWANGLEARC(c, g, &arcBox, 30 << 16, 200 << 16);
+    UGRAFDRAWPTARC(c, g, &arcBox, UPoint{104, 28}, UPoint{40, 28});
     // A clip, and the whole frame again.
     const URect clip{30, 30, 80, 70};
     UGRAFSETCLIPRECT(c, g, &clip);
@@ -195,6 +199,14 @@ void DrawRaster(Client& c, UId g) {
     UGRAFRELEASE(c, other);
 }
 
+// Drawing through the graf's device context.
+void DrawThroughContext(Client& c, UId g) {
+    const HDC dc = UGRAFGETNATIVE(c, g);
+    SelectObject(dc, GetStockObject(4));  // black brush
+    Pie(dc, 20, 30, 90, 80, 90, 30, 20, 55);
+    Arc(dc, 30, 25, 100, 85, 30, 25, 100, 85);
+}
+
 TEST_F(ScriptRecording, PlaysBackAtItsFrameAsTheCallsDrawDirectly) {
     const URect frame{10, 20, 110, 90};
     // Plain drawing leaves what it does not draw on alone: it is played over
@@ -204,7 +216,8 @@ TEST_F(ScriptRecording, PlaysBackAtItsFrameAsTheCallsDrawDirectly) {
         UGrafColor ground;
     };
     const Case cases[] = {{[&](UId g) { DrawPlain(c, g); }, UGrafColor{128, 128, 128, 0}},
-                          {[&](UId g) { DrawRaster(c, g); }, kPaper}};
+                          {[&](UId g) { DrawRaster(c, g); }, kPaper},
+                          {[&](UId g) { DrawThroughContext(c, g); }, kPaper}};
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(i);
         const Pixels direct = Direct(frame, cases[i].draw, cases[i].ground);
@@ -219,7 +232,7 @@ TEST_F(ScriptRecording, PlaysBackAtItsFrameAsTheCallsDrawDirectly) {
         EXPECT_EQ(differ, 0) << "first at " << firstX << "," << firstY;
         // The drawing is there to compare: ink all over, the text's among it.
         const auto inked = std::count_if(direct.at.begin(), direct.at.end(), [](uint32_t v) { return (v | kBlack) != 0xFFFFFFFFu && (v | kBlack) != 0xFF808080u; });
-        EXPECT_GT(inked, 1500);
+        EXPECT_GT(inked, 1000);
         if (i == 0) EXPECT_NE(std::find(direct.at.begin(), direct.at.end(), 0xFF000078u), direct.at.end());
         UGRAFRELEASE(c, script);
     }
@@ -233,7 +246,7 @@ TEST_F(ScriptRecording, ShapesLinesAndTextAreRecordsOfTheirOwn) {
     EXPECT_EQ(functions[0], 0x0103);  // the mapping, then the frame's window
     EXPECT_EQ(functions[1], 0x020B);
     EXPECT_EQ(functions[2], 0x020C);
-    for (uint16_t wanted : {0x041B, 0x061C, 0x0418, 0x0324, 0x0214, 0x0213, 0x0325, 0x0521, 0x02FA, 0x02FC, 0x02FB,
+    for (uint16_t wanted : {0x041B, 0x061C, 0x0418, 0x0324, 0x0817, 0x0214, 0x0213, 0x0325, 0x0521, 0x02FA, 0x02FC, 0x02FB,
                             0x012D, 0x0209, 0x0416})
         EXPECT_TRUE(seen.count(wanted)) << std::hex << wanted;
     EXPECT_FALSE(seen.count(0x0F43)) << "no pixels kept for plain drawing";
