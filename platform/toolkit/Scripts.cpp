@@ -5,16 +5,18 @@
 // as metafile records in the frame's coordinates: shapes, lines and text as
 // records of their own with the pens, brushes, fonts and clips they need,
 // regions as rectangles, copied pixels as bitmap records. A drawing the
-// records cannot say as drawn (raster modes other than copy, pattern inks,
-// dashed pens, clips of more than one rectangle, text with extra spacing)
-// is kept as the pixels it left, so the recording still plays back as it
-// was drawn at the frame's size.
+// records cannot say as drawn (raster modes other than copy, dashed and
+// pattern pens, fill patterns the player cannot tell apart, clips of more
+// than one rectangle, text with extra spacing) is kept as the pixels it
+// left, so the recording still plays back as it was drawn at the frame's
+// size.
 
 #include "platform/toolkit/Scripts.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -46,7 +48,7 @@ enum : uint16_t {
     SetTextColor = 0x0209, SetRop2 = 0x0104, SetPolyFillMode = 0x0106, SetTextAlign = 0x012E,
     CreatePen = 0x02FA, CreateBrush = 0x02FC, CreateFont = 0x02FB, SelectObject = 0x012D, DeleteObject = 0x01F0,
     MoveTo = 0x0214, LineTo = 0x0213, Rectangle = 0x041B, RoundRect = 0x061C, Ellipse = 0x0418, Polygon = 0x0324,
-    Polyline = 0x0325, Arc = 0x0817, TextOut = 0x0521, IntersectClipRect = 0x0416,
+    Polyline = 0x0325, Arc = 0x0817, TextOut = 0x0521, IntersectClipRect = 0x0416, CreatePatternBrush = 0x0142,
 };
 }
 
@@ -161,6 +163,41 @@ void useBrush(Recorder& r, bool paints, QRgb colour) {
     else use(r, r.brush, mf::CreateBrush, {0, uint16_t(c), uint16_t(c >> 16), 0});
 }
 
+// A fill ink the records can carry: a colour, or a pattern of at most 8 x 8
+// whose set bits are dark and clear bits light (the player tells them
+// apart by lightness), painted as copy.
+bool brushable(const toolkit::raster::Ink& ink) {
+    if (ink.invert || !isCopyMode(ink.mode)) return false;
+    const toolkit::raster::MonoPattern* p = ink.pattern;
+    return !p || (p->width > 0 && p->height > 0 && p->width <= 8 && p->height <= 8 &&
+                  !toolkit::raster::isLight(ink.fore) && toolkit::raster::isLight(ink.back));
+}
+
+// A brush of the ink (brushable): solid, or the pattern as a 24-bit DIB.
+void useInkBrush(Recorder& r, const toolkit::raster::Ink& ink) {
+    const toolkit::raster::MonoPattern* p = ink.pattern;
+    if (!p) {
+        useBrush(r, true, ink.fore);
+        return;
+    }
+    const int w = p->width, h = p->height, stride = (w * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> dib(size_t(40 + stride * h), 0);
+    BITMAPINFOHEADER bi{};
+    bi.biSize = 40, bi.biWidth = w, bi.biHeight = h, bi.biPlanes = 1, bi.biBitCount = 24;
+    bi.biSizeImage = DWORD(stride * h);
+    std::memcpy(dib.data(), &bi, 40);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* row = dib.data() + 40 + size_t(stride) * size_t(h - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            const QRgb v = p->bit(x, y) ? ink.fore : ink.back;
+            row[3 * x] = uint8_t(qBlue(v)), row[3 * x + 1] = uint8_t(qGreen(v)), row[3 * x + 2] = uint8_t(qRed(v));
+        }
+    }
+    std::vector<uint16_t> params = {5, 0};  // a DIB pattern, RGB colours
+    for (size_t i = 0; i < dib.size(); i += 2) params.push_back(uint16_t(dib[i] | dib[i + 1] << 8));
+    use(r, r.brush, mf::CreatePatternBrush, params);
+}
+
 // Keeps what the graf's pixels hold in the box now, within the clip.
 void keepPixels(Recorder& r, const toolkit::Graf& g, const QRect& box) {
     if (!g.image) return;
@@ -203,7 +240,7 @@ void toolkit::recordShape(Graf& g, const RecordedShape& s, int32_t verb) {
     const bool polygon = s.kind == RecordedShape::Polygon;
     if (polygon && (!s.points || s.points->empty() || s.points->size() > 8000)) return;
     const QRect bounds = polygon ? boundsOf(*s.points, penPixelsX(g)) : s.box;
-    const bool sayable = syncClip(*r, g) && (!fill || plain(fillInk(g))) && (!frame || plainPen(g)) &&
+    const bool sayable = syncClip(*r, g) && (!fill || brushable(fillInk(g))) && (!frame || plainPen(g)) &&
                          (!erase || plain(backInk(g)));
     if (!sayable) {
         keepPixels(*r, g, bounds);
@@ -215,7 +252,8 @@ void toolkit::recordShape(Graf& g, const RecordedShape& s, int32_t verb) {
         useBrush(*r, true, 0xFF000000u);
     } else {
         usePen(*r, frame, penInk(g).fore, penPixelsX(g));
-        useBrush(*r, fill || erase, fill ? fillInk(g).fore : backInk(g).fore);
+        if (fill) useInkBrush(*r, fillInk(g));
+        else useBrush(*r, erase, backInk(g).fore);
     }
     switch (s.kind) {
     case RecordedShape::Rect: r->writer.record(mf::Rectangle, boxWords(*r, s.box)); break;
@@ -287,7 +325,7 @@ void toolkit::recordRegion(Graf& g, const QRegion& device, const QRegion& frame,
     const bool erase = verb == uverb::Erase, invert = verb == uverb::Invert;
     const bool framed = !frame.isEmpty();
     if (!fill && !erase && !invert && !framed) return;
-    const bool sayable = syncClip(*r, g) && (!fill || plain(fillInk(g))) && (!framed || plain(penInk(g))) &&
+    const bool sayable = syncClip(*r, g) && (!fill || brushable(fillInk(g))) && (!framed || plain(penInk(g))) &&
                          (!erase || plain(backInk(g))) && device.rectCount() + frame.rectCount() <= 4096;
     if (!sayable) {
         keepPixels(*r, g, device.boundingRect());
@@ -299,7 +337,8 @@ void toolkit::recordRegion(Graf& g, const QRegion& device, const QRegion& frame,
     };
     if (fill || erase || invert) {
         if (invert) r->writer.record(mf::SetRop2, {uint16_t(R2_NOT)});
-        useBrush(*r, true, invert ? 0xFF000000u : fill ? fillInk(g).fore : backInk(g).fore);
+        if (fill) useInkBrush(*r, fillInk(g));
+        else useBrush(*r, true, invert ? 0xFF000000u : backInk(g).fore);
         rectangles(device);
         if (invert) r->writer.record(mf::SetRop2, {uint16_t(R2_COPYPEN)});
     }

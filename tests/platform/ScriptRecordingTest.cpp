@@ -141,6 +141,16 @@ void DrawPlain(Client& c, UId g) {
     UGRAFDRAWLINETO(c, g, 108, 40, 0);
     const UPoint zigzag[] = {{12, 88}, {30, 70}, {45, 88}, {60, 70}};
     UGRAFDRAWMULTILINE(c, g, zigzag, 4);
+    // A pattern fill, tiled as on the surface.
+    const uint8_t checks[16] = {0xCC, 0xCC, 0xCC, 0xCC, 0x33, 0x33, 0x33, 0x33,
+                                0xCC, 0xCC, 0xCC, 0xCC, 0x33, 0x33, 0x33, 0x33};
+    const UId brush = UGRAFCREATEMONOPATTERN(c, 8, 8, checks, 0, 4);
+    UGrafFill pattern{8, 0, 1, UGrafColor{0, 0, 128, 0}, brush};
+    UGRAFSETATTRS(c, g, 0, ugrafattr::Fill, 31, &pattern);
+    const URect patterned{62, 64, 90, 76};
+    UGRAFDRAWRECT(c, g, &patterned, uverb::Fill);
+    Fill(c, g, UGrafColor{0, 160, 0, 0});
+    UGRAFRELEASE(c, brush);
     const URect r{80, 45, 95, 52};
     const UId region = UGRAFCREATERECTRGN(c, g, &r);
     UGRAFDRAWRGN(c, g, region, uverb::Erase);
@@ -246,7 +256,7 @@ TEST_F(ScriptRecording, ShapesLinesAndTextAreRecordsOfTheirOwn) {
     EXPECT_EQ(functions[0], 0x0103);  // the mapping, then the frame's window
     EXPECT_EQ(functions[1], 0x020B);
     EXPECT_EQ(functions[2], 0x020C);
-    for (uint16_t wanted : {0x041B, 0x061C, 0x0418, 0x0324, 0x0817, 0x0214, 0x0213, 0x0325, 0x0521, 0x02FA, 0x02FC, 0x02FB,
+    for (uint16_t wanted : {0x041B, 0x061C, 0x0418, 0x0324, 0x0817, 0x0142, 0x0214, 0x0213, 0x0325, 0x0521, 0x02FA, 0x02FC, 0x02FB,
                             0x012D, 0x0209, 0x0416})
         EXPECT_TRUE(seen.count(wanted)) << std::hex << wanted;
     EXPECT_FALSE(seen.count(0x0F43)) << "no pixels kept for plain drawing";
