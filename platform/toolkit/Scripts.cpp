@@ -238,9 +238,9 @@ void toolkit::recordShape(Graf& g, const RecordedShape& s, int32_t verb) {
     const bool erase = verb == uverb::Erase, invert = verb == uverb::Invert;
     if (!fill && !frame && !erase && !invert) return;
     const bool polygon = s.kind == RecordedShape::Polygon;
-    if (polygon && (!s.points || s.points->empty() || s.points->size() > 8000)) return;
+    if (polygon && (!s.points || s.points->empty())) return;
     const QRect bounds = polygon ? boundsOf(*s.points, penPixelsX(g)) : s.box;
-    const bool sayable = syncClip(*r, g) && (!fill || brushable(fillInk(g))) && (!frame || plainPen(g)) &&
+    const bool sayable = syncClip(*r, g) && (!polygon || s.points->size() <= 8000) && (!fill || brushable(fillInk(g))) && (!frame || plainPen(g)) &&
                          (!erase || plain(backInk(g)));
     if (!sayable) {
         keepPixels(*r, g, bounds);
@@ -301,16 +301,23 @@ void toolkit::recordArc(Graf& g, const QRect& box, double start, double sweep) {
         keepPixels(*r, g, box.adjusted(-w, -w, w, w));
         return;
     }
-    usePen(*r, true, penInk(g).fore, penPixelsX(g));
-    // The rays through points well outside the ellipse at the two angles
-    // (equal rays: the whole ellipse).
+    // The rays through points far out along the two parametric angles, so
+    // that rounding them moves the angles by hundredths of a degree; equal
+    // rays are the whole ellipse.
     const double cx = box.left() + box.width() / 2.0, cy = box.top() + box.height() / 2.0;
-    const double a = box.width() / 2.0, b = box.height() / 2.0;
+    const double a = box.width() / 2.0, b = box.height() / 2.0, far = 1024.0 / std::max({a, b, 1.0});
     auto ray = [&](double degrees) {
         const double t = degrees * M_PI / 180.0;
-        return QPoint(int(std::lround(cx + 4 * a * std::cos(t))), int(std::lround(cy - 4 * b * std::sin(t))));
+        return QPoint(int(std::lround(cx + far * a * std::cos(t))), int(std::lround(cy - far * b * std::sin(t))));
     };
     const QPoint from = ray(start), to = sweep >= 360.0 ? from : ray(start + sweep);
+    if (sweep < 360.0 && (sweep <= 0 || to == from)) {
+        // Too short an arc for two rays: what it drew, if anything.
+        const int w = penPixelsX(g);
+        keepPixels(*r, g, box.adjusted(-w, -w, w, w));
+        return;
+    }
+    usePen(*r, true, penInk(g).fore, penPixelsX(g));
     std::vector<uint16_t> params = {word(int64_t(to.y()) + r->fy), word(int64_t(to.x()) + r->fx),
                                     word(int64_t(from.y()) + r->fy), word(int64_t(from.x()) + r->fx)};
     for (uint16_t w : boxWords(*r, box)) params.push_back(w);

@@ -263,6 +263,19 @@ TEST_F(ScriptRecording, ShapesLinesAndTextAreRecordsOfTheirOwn) {
     UGRAFRELEASE(c, script);
 }
 
+TEST_F(ScriptRecording, AnArcOfNoLengthStaysUndrawn) {
+    const URect frame{0, 0, 40, 30};
+    auto draw = [&](UId g) {
+        const URect box{4, 4, 36, 26};
+        UGRAFDRAWANGLEARC(c, g, &box, 45 << 16, 0);
+    };
+    const UId script = Record(frame, draw);
+    const std::vector<uint16_t> functions = Functions(script);
+    EXPECT_EQ(std::count(functions.begin(), functions.end(), uint16_t(0x0817)), 0);
+    EXPECT_EQ(Play(script, 40, 30).at, Direct(frame, draw).at);
+    UGRAFRELEASE(c, script);
+}
+
 TEST_F(ScriptRecording, PlayedLargerALineStaysOnePixelWide) {
     const UId script = Record(URect{0, 0, 40, 30}, [&](UId g) {
         UGRAFMOVETO(c, g, 4, 10);
