@@ -669,7 +669,8 @@ void drawShape(Graf& g, const DeviceShape& s, int32_t verb) {
         framePixels(g, s, pixels);
         paintSpans(g, pixels, penInk(g));
     }
-    recordShape(g, RecordedShape{RecordedShape::Kind(s.kind), s.box, s.ovalWidth, s.ovalHeight, &s.points, s.winding}, verb);
+    recordShape(g, RecordedShape{RecordedShape::Kind(s.kind), s.box, s.ovalWidth, s.ovalHeight, &s.points, s.winding},
+                verb);
 }
 
 // An open polyline in device pixels with the graf's pen.

@@ -112,8 +112,8 @@ bool plainPen(const toolkit::Graf& g) {
 // The frame's coordinates of a device rectangle, in the order the boxed
 // records take them (bottom, right, top, left).
 std::vector<uint16_t> boxWords(const Recorder& r, const QRect& box) {
-    return {word(int64_t(box.bottom()) + 1 + r.fy), word(int64_t(box.right()) + 1 + r.fx), word(int64_t(box.top()) + r.fy),
-            word(int64_t(box.left()) + r.fx)};
+    return {word(int64_t(box.bottom()) + 1 + r.fy), word(int64_t(box.right()) + 1 + r.fx),
+            word(int64_t(box.top()) + r.fy), word(int64_t(box.left()) + r.fx)};
 }
 
 // Makes the records' clip the graf's: back to the saved state (no clip, no
@@ -240,8 +240,8 @@ void toolkit::recordShape(Graf& g, const RecordedShape& s, int32_t verb) {
     const bool polygon = s.kind == RecordedShape::Polygon;
     if (polygon && (!s.points || s.points->empty())) return;
     const QRect bounds = polygon ? boundsOf(*s.points, penPixelsX(g)) : s.box;
-    const bool sayable = syncClip(*r, g) && (!polygon || s.points->size() <= 8000) && (!fill || brushable(fillInk(g))) && (!frame || plainPen(g)) &&
-                         (!erase || plain(backInk(g)));
+    const bool sayable = syncClip(*r, g) && (!polygon || s.points->size() <= 8000) &&
+                         (!fill || brushable(fillInk(g))) && (!frame || plainPen(g)) && (!erase || plain(backInk(g)));
     if (!sayable) {
         keepPixels(*r, g, bounds);
         return;
@@ -465,7 +465,8 @@ UId UGRAFCLOSESCRIPT(Client& c, UId graf) {
     const QImage& image = *g->ownImage;
     r->writer.setObjectCount(kSlots);
     auto script = std::make_unique<ScriptObject>();
-    script->frame = URect{int16_t(r->fx), int16_t(r->fy), int16_t(r->fx + image.width()), int16_t(r->fy + image.height())};
+    script->frame =
+        URect{int16_t(r->fx), int16_t(r->fy), int16_t(r->fx + image.width()), int16_t(r->fy + image.height())};
     script->native.mapMode = 8;
     script->native.xExt = image.width() * 2540 / 96;
     script->native.yExt = image.height() * 2540 / 96;

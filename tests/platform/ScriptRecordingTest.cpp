@@ -241,7 +241,9 @@ TEST_F(ScriptRecording, PlaysBackAtItsFrameAsTheCallsDrawDirectly) {
                 if (direct.pixel(x, y) != played.pixel(x, y) && differ++ == 0) firstX = x, firstY = y;
         EXPECT_EQ(differ, 0) << "first at " << firstX << "," << firstY;
         // The drawing is there to compare: ink all over, the text's among it.
-        const auto inked = std::count_if(direct.at.begin(), direct.at.end(), [](uint32_t v) { return (v | kBlack) != 0xFFFFFFFFu && (v | kBlack) != 0xFF808080u; });
+        const auto inked = std::count_if(direct.at.begin(), direct.at.end(), [](uint32_t v) {
+            return (v | kBlack) != 0xFFFFFFFFu && (v | kBlack) != 0xFF808080u;
+        });
         EXPECT_GT(inked, 1000);
         if (i == 0) EXPECT_NE(std::find(direct.at.begin(), direct.at.end(), 0xFF000078u), direct.at.end());
         UGRAFRELEASE(c, script);
@@ -256,8 +258,8 @@ TEST_F(ScriptRecording, ShapesLinesAndTextAreRecordsOfTheirOwn) {
     EXPECT_EQ(functions[0], 0x0103);  // the mapping, then the frame's window
     EXPECT_EQ(functions[1], 0x020B);
     EXPECT_EQ(functions[2], 0x020C);
-    for (uint16_t wanted : {0x041B, 0x061C, 0x0418, 0x0324, 0x0817, 0x0142, 0x0214, 0x0213, 0x0325, 0x0521, 0x02FA, 0x02FC, 0x02FB,
-                            0x012D, 0x0209, 0x0416})
+    for (uint16_t wanted : {0x041B, 0x061C, 0x0418, 0x0324, 0x0817, 0x0142, 0x0214, 0x0213, 0x0325, 0x0521, 0x02FA,
+                            0x02FC, 0x02FB, 0x012D, 0x0209, 0x0416})
         EXPECT_TRUE(seen.count(wanted)) << std::hex << wanted;
     EXPECT_FALSE(seen.count(0x0F43)) << "no pixels kept for plain drawing";
     UGRAFRELEASE(c, script);
