@@ -23,6 +23,7 @@
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/toolkit/internal/Raster.h"
 #include "platform/toolkit/internal/RealFonts.h"
+#include "platform/toolkit/internal/ScriptObjects.h"
 
 namespace toolkit {
 namespace {
@@ -257,6 +258,8 @@ void drawRun(Graf& g, RealFont& f, const Run& run) {
     }
     composeInk(f, run, spacing, width, limit, sc.ink);
     paintSpans(g, sc.ink, textInk(g));
+    recordText(g, f.key(), run.bytes, run.count, static_cast<int32_t>(run.x), static_cast<int32_t>(run.baseline),
+               cellBox(f, run, width, limit), !(g.text.mode & 4));
 }
 
 // Replaces a graf's clip for the length of a call.

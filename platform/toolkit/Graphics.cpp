@@ -669,6 +669,8 @@ void drawShape(Graf& g, const DeviceShape& s, int32_t verb) {
         framePixels(g, s, pixels);
         paintSpans(g, pixels, penInk(g));
     }
+    recordShape(g, RecordedShape{RecordedShape::Kind(s.kind), s.box, s.ovalWidth, s.ovalHeight, &s.points, s.winding},
+                verb);
 }
 
 // An open polyline in device pixels with the graf's pen.
@@ -679,6 +681,7 @@ void strokeDevice(Graf& g, const std::vector<QPoint>& points) {
         raster::SpanSet pixels;
         raster::strokePolyline(points.data(), static_cast<int>(points.size()), false, width, penDash(g), pixels);
         paintSpans(g, pixels, penInk(g));
+        recordLine(g, points);
         return;
     }
     if (!g.painter) return;
@@ -698,6 +701,7 @@ void strokeArcDevice(Graf& g, const QRect& box, double start, double sweep) {
         raster::SpanSet pixels;
         raster::strokeArc(box, start, sweep, width, penDash(g), pixels);
         paintSpans(g, pixels, penInk(g));
+        recordArc(g, box, start, sweep);
         return;
     }
     if (!g.painter) return;

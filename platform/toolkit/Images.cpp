@@ -21,6 +21,7 @@
 #include "platform/toolkit/internal/GrafObjects.h"
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/toolkit/internal/Raster.h"
+#include "platform/toolkit/internal/ScriptObjects.h"
 #include "platform/windows/Gdi.h"
 #include "platform/windows/internal/GdiBitmaps.h"
 
@@ -400,6 +401,7 @@ bool UGRAFCOPYBITS(Client& c, UId destination, const URect* destRect, UId source
         }
     }
     dst->touched |= painted;
+    toolkit::recordPixels(*dst, painted);
     return true;
 }
 

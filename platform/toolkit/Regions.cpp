@@ -19,6 +19,7 @@
 #include "platform/toolkit/internal/GrafObjects.h"
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/toolkit/internal/Raster.h"
+#include "platform/toolkit/internal/ScriptObjects.h"
 
 namespace toolkit {
 namespace {
@@ -555,11 +556,13 @@ bool UGRAFDRAWRGN(Client& c, UId graf, UId region, int32_t verb) {
     case uverb::Invert: toolkit::paintSpans(*g, raster::SpanSet::fromRegion(device), toolkit::invertInk()); break;
     default: break;
     }
+    QRegion frame;
     if (verb == uverb::Frame || verb == uverb::FillFrame || verb == uverb::PaintFrame) {
         // The frame lies inside the region: what shrinking it by the pen takes off.
-        const QRegion frame = device.subtracted(toolkit::erode(device, tw, th));
+        frame = device.subtracted(toolkit::erode(device, tw, th));
         toolkit::paintSpans(*g, raster::SpanSet::fromRegion(frame), toolkit::penInk(*g));
     }
+    toolkit::recordRegion(*g, device, frame, verb);
     return true;
 }
 

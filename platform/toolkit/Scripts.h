@@ -2,10 +2,11 @@
 // that a drawing can travel as a metafile (the clipboard, metafile envelopes
 // in documents) and play back elsewhere.
 //
-// The recording holds the frame's window origin and extent and the pixels
-// drawn, as device-independent bitmap records covering what the drawing
-// touched; it plays back the same pixels at the frame's size and scales with
-// the rectangle it is played into.
+// The recording holds the frame's window origin and extent, then what was
+// drawn as records of its own: shapes, lines and text with their pens,
+// brushes, fonts and clips, regions as rectangles, copied pixels as
+// device-independent bitmaps. It plays back the same pixels at the frame's
+// size and scales as vectors with the rectangle it is played into.
 #pragma once
 
 #include <cstdint>

@@ -13,6 +13,7 @@
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/internal/Grafs.h"
+#include "platform/toolkit/internal/ScriptObjects.h"
 #include "platform/windows/Gdi.h"
 #include "platform/windows/internal/DeviceTargets.h"
 #include "platform/windows/internal/GdiBitmaps.h"
@@ -202,6 +203,7 @@ void paintSpans(Target& t, const raster::SpanSet& spans, const raster::Ink& ink,
     }
     if (t.graf) {
         toolkit::paintSpans(*t.graf, spans, ink);
+        toolkit::recordPixels(*t.graf, spans.bounds());
     } else if (t.image) {
         raster::paint(*t.image, t.mono, spans, QRegion(t.image->rect()), ink, nullptr);
     }
@@ -299,7 +301,10 @@ void placeImage(Target& t, const QRect& to, const QImage& source, const QRect& f
             painted |= QRect(r.left(), y, r.width(), 1);
         }
     }
-    if (t.graf) t.graf->touched |= painted;
+    if (t.graf) {
+        t.graf->touched |= painted;
+        toolkit::recordPixels(*t.graf, painted);
+    }
 }
 
 bool deleteMemoryDc(HDC dc) {

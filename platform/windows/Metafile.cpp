@@ -92,7 +92,7 @@ std::vector<uint8_t> MetafileWriter::finish() {
     putWord(out, 9);       // header words
     putWord(out, 0x0300);  // version
     putDword(out, words);
-    putWord(out, 0);       // objects
+    putWord(out, objects_);  // objects
     putDword(out, largest_);
     putWord(out, 0);
     out.insert(out.end(), records_.begin(), records_.end());
@@ -388,6 +388,7 @@ private:
                 o.font.weight = std::clamp<int>(p(4), 0, 1000);
                 if (params_[10] & 0xFF) o.font.style |= ufontstyle::Italic;
                 if (params_[11]) o.font.style |= ufontstyle::Underline;
+                if (params_[12]) o.font.style |= ufontstyle::Strikeout;
                 const size_t faceBytes = std::min<size_t>(32, (count_ - 9) * 2);
                 size_t n = 0;
                 while (n < faceBytes && n < 32 && params_[18 + n]) ++n;

@@ -17,12 +17,15 @@ public:
     // A STRETCHDIB record of the whole image (24 bits) into the window
     // rectangle given.
     void stretchDib(const QImage& image, const QRect& window);
+    // The size of the object table the records need (the header's count).
+    void setObjectCount(uint16_t count) { objects_ = count; }
     // The finished metafile (header, records, end record).
     std::vector<uint8_t> finish();
 
 private:
     std::vector<uint8_t> records_;
     uint32_t largest_ = 3;
+    uint16_t objects_ = 0;
 };
 
 // A live metafile holding the bytes.
