@@ -483,6 +483,19 @@ bool UFILERELEASEPATH(Client& c, UId path) {
     return true;
 }
 
+// Hands a name back to the caller's buffer (none: only its length), or fails
+// when it does not fit.
+static uint32_t handBack(Client& c, const std::string& name, char* buffer, uint32_t size) {
+    if (buffer) {
+        if (name.size() + 1 > size) {
+            fail(c, ustatus::kFileNameTooLong, ENAMETOOLONG);
+            return 0;
+        }
+        std::memcpy(buffer, name.c_str(), name.size() + 1);
+    }
+    return static_cast<uint32_t>(name.size());
+}
+
 uint32_t UFILEGETPATHNAME(Client& c, UId path, char* buffer, uint32_t size) {
     if (!begin(c, "UFILEGETPATHNAME")) return 0;
     std::string system, folder;
@@ -491,14 +504,7 @@ uint32_t UFILEGETPATHNAME(Client& c, UId path, char* buffer, uint32_t size) {
         fail(c, ustatus::kFileBadPath, EILSEQ);
         return 0;
     }
-    if (buffer) {
-        if (folder.size() + 1 > size) {
-            fail(c, ustatus::kFileNameTooLong, ENAMETOOLONG);
-            return 0;
-        }
-        std::memcpy(buffer, folder.c_str(), folder.size() + 1);
-    }
-    return static_cast<uint32_t>(folder.size());
+    return handBack(c, folder, buffer, size);
 }
 
 // ---- names ----
@@ -835,14 +841,7 @@ uint32_t UFILELINKTARGET(Client& c, UId path, const char* name, char* buffer, ui
         fail(c, ustatus::kFileNameTooLong, ENAMETOOLONG);
         return 0;
     }
-    if (buffer) {
-        if (absolute.size() + 1 > size) {
-            fail(c, ustatus::kFileNameTooLong, ENAMETOOLONG);
-            return 0;
-        }
-        std::memcpy(buffer, absolute.c_str(), absolute.size() + 1);
-    }
-    return static_cast<uint32_t>(absolute.size());
+    return handBack(c, absolute, buffer, size);
 }
 
 bool UFILECOPYACCESS(Client& c, UId path, const char* fromName, const char* toName) {
