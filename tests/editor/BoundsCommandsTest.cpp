@@ -27,27 +27,8 @@ using namespace chart;
 
 namespace {
 
-int16_t RaisedBy(const std::function<void()>& body) {
-    int16_t error = 0;
-    Protect(body, [&](TryHandler& h) {
-        error = gLastError;
-        h.propagate = false;
-    });
-    return error;
-}
-
-class BoundsCommands : public ChartWindowTest {
+class BoundsCommands : public ChartDocumentTest {
 protected:
-    void SetUp() override {
-        ChartWindowTest::SetUp();
-        doc = NewDocument();
-        root = Root(doc);
-    }
-    void TearDown() override {
-        doc->CommitLastCommand();
-        ChartWindowTest::TearDown();
-    }
-
     int16_t Box(QDRect r, bool selected = true, int16_t shape = 4) {
         ObjectSpec s;
         s.shape = shape;
@@ -96,9 +77,6 @@ protected:
         return n;
     }
     QDRect R(int16_t i) { return Obj(root, i)->bounds; }
-
-    OMDocument* doc = nullptr;
-    TDocRoot* root = nullptr;
 };
 
 std::string Text(const QDRect& r) {

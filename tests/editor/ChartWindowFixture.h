@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "editor/OMChartWindow.h"
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/CanvasDescription.h"
+#include "framework/Failure.h"
 #include "framework/List.h"
 #include "imaging/BrushManager.h"
 #include "imaging/DocumentColours.h"
@@ -98,3 +100,32 @@ protected:
     ProgramHome home;
     SeamFiles seams;
 };
+
+// A chart window test on a new document of its own, made before each test;
+// the document's last command is committed after it, so that what the
+// command still holds is freed.
+class ChartDocumentTest : public ChartWindowTest {
+protected:
+    void SetUp() override {
+        ChartWindowTest::SetUp();
+        doc = NewDocument();
+        root = Root(doc);
+    }
+    void TearDown() override {
+        doc->CommitLastCommand();
+        ChartWindowTest::TearDown();
+    }
+
+    OMDocument* doc = nullptr;
+    TDocRoot* root = nullptr;
+};
+
+// The error a body raises, 0 when it raises none; the failure stops here.
+inline int16_t RaisedBy(const std::function<void()>& body) {
+    int16_t error = 0;
+    Protect(body, [&](TryHandler& h) {
+        error = gLastError;
+        h.propagate = false;
+    });
+    return error;
+}

@@ -21,15 +21,6 @@ using namespace chart;
 
 namespace {
 
-int16_t RaisedBy(const std::function<void()>& body) {
-    int16_t error = 0;
-    Protect(body, [&](TryHandler& h) {
-        error = gLastError;
-        h.propagate = false;
-    });
-    return error;
-}
-
 class Connections : public ChartWindowTest {
 protected:
     void SetUp() override {

@@ -17,18 +17,8 @@ using namespace chart;
 
 namespace {
 
-class Renumbering : public ChartWindowTest {
+class Renumbering : public ChartDocumentTest {
 protected:
-    void SetUp() override {
-        ChartWindowTest::SetUp();
-        doc = NewDocument();
-        root = Root(doc);
-    }
-    void TearDown() override {
-        doc->CommitLastCommand();
-        ChartWindowTest::TearDown();
-    }
-
     // A symbol of the shape with a text carrying the number block.
     int16_t Symbol(int16_t shape, const char* number, const char* words = "x") {
         ObjectSpec s;
@@ -67,8 +57,6 @@ protected:
         doc->PerformCommand(cmd);
     }
 
-    OMDocument* doc = nullptr;
-    TDocRoot* root = nullptr;
     int count = 0;
 };
 

@@ -14,18 +14,8 @@ using namespace chart;
 
 namespace {
 
-class SymbolCommands : public ChartWindowTest {
+class SymbolCommands : public ChartDocumentTest {
 protected:
-    void SetUp() override {
-        ChartWindowTest::SetUp();
-        doc = NewDocument();
-        root = Root(doc);
-    }
-    void TearDown() override {
-        doc->CommitLastCommand();
-        ChartWindowTest::TearDown();
-    }
-
     int16_t Box(QDRect r, bool selected = false) {
         ObjectSpec s;
         s.bounds = r;
@@ -56,9 +46,6 @@ protected:
         }
         return made;
     }
-
-    OMDocument* doc = nullptr;
-    TDocRoot* root = nullptr;
 };
 
 TEST_F(SymbolCommands, ClearHidesUndoShowsRedoHidesAndTheCommitFrees) {
