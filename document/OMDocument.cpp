@@ -5,6 +5,7 @@
 
 #include "document/OMDefaultRec.h"
 #include "document/OMHeaderRec.h"
+#include "document/RevertDocCommand.h"
 #include "document/TDocRoot.h"
 #include "editor/OMChartWindow.h"
 #include "editor/OMModality.h"
@@ -18,6 +19,7 @@
 #include "platform/toolkit/Status.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuModes.h"
+#include "shell/OptionsDialog.h"
 #include "shell/ToolPalette.h"
 
 int16_t gUntitledDocCounter = 0;
@@ -27,6 +29,7 @@ constexpr int16_t kErrCancelled = 2;
 constexpr int32_t kMsgCancelled = 1;
 constexpr int16_t kTextTool = 2;
 constexpr int32_t kCmdSave = 304, kCmdSaveAs = 305, kCmdRevert = 306, kCmdMakeBackup = 307;
+constexpr int32_t kCmdOptions = 718;
 
 // A close is refused in these modal states.
 bool BlocksClose(int32_t state) { return state == 4 || state == 5 || state == 6; }
@@ -132,6 +135,16 @@ void OMDocument::DoMenuCommand(int32_t command) {
         if (gApplication) gApplication->PostCommand(save);
         return;
     }
+    case kCmdRevert: {
+        auto* revert = new VRevertDocCommand;
+        ProtectAndPass([&] { revert->IVRevertDocCommand(command, fDocRoot, 0); }, [&] { revert->Free(); });
+        if (gApplication)
+            gApplication->PostCommand(revert);
+        else
+            revert->Free();
+        return;
+    }
+    case kCmdOptions: DoOptionsDialog(this); return;
     case kCmdMakeBackup: {
         auto* backup = new SetMakeBackupCommand;
         backup->ICommand(command, this, true, true);

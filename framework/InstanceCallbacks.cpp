@@ -6,6 +6,7 @@
 #include "framework/Instance.h"
 #include "framework/Tracker.h"
 #include "framework/MsgFields.h"
+#include "framework/PrefWindow.h"
 #include "framework/WinIniFix.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Instances.h"
@@ -129,4 +130,5 @@ void RegisterFrameworkProcs() {
     UMODREGISTERPROC(gClient, "CBPROC_INTERCEPT_VINST_", reinterpret_cast<UProc>(&CBPROC_INTERCEPT_VINST_));
     UMODREGISTERPROC(gClient, "FIX4983", reinterpret_cast<UProc>(&FIX4983));
     RegisterTrackerProcs();
+    RegisterPrefWindowProcs();
 }

@@ -28,7 +28,9 @@
 #include "platform/windows/User.h"
 #include "shell/AboutBox.h"
 #include "shell/AlignDialog.h"
+#include "shell/ChangeModeDialog.h"
 #include "shell/NumberDialog.h"
+#include "shell/PreferencesDialog.h"
 #include "shell/TitleDialog.h"
 #include "shell/TwoButtonDialog.h"
 
@@ -260,4 +262,7 @@ void RegisterDialogProcs() {
     UMODREGISTERPROC(c, "GENERICDLG", reinterpret_cast<UProc>(&GENERICDLG));
     UMODREGISTERPROC(c, "EDITTEXTFILTER", reinterpret_cast<UProc>(&EDITTEXTFILTER));
     UMODREGISTERPROC(c, "YESNODLG", reinterpret_cast<UProc>(&YESNODLG));
+    UMODREGISTERPROC(c, "CHANGEMODEDLG", reinterpret_cast<UProc>(&CHANGEMODEDLG));
+    UMODREGISTERPROC(c, "CHANGEMODEVOIDFILTER", reinterpret_cast<UProc>(&CHANGEMODEVOIDFILTER));
+    UMODREGISTERPROC(c, "CHANGEMODEDLGOPTIONS", reinterpret_cast<UProc>(&CHANGEMODEDLGOPTIONS));
 }

@@ -1,12 +1,9 @@
 // The Options dialog: the program's and the document's settings page by
-// page.
-//
-// The dialog comes with the preference panels; until then Options does
-// nothing.
+// page, changed together as one command that Undo reverses.
 #pragma once
 
 class VDocument;
 
 // Runs the dialog for the document, or for the program alone when there is
-// none; answers true.
+// none (three pages instead of five); answers true.
 bool DoOptionsDialog(VDocument* document);

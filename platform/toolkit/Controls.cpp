@@ -863,11 +863,13 @@ void VoidWidget::resizeEvent(QResizeEvent*) {
 // makes (the program makes only lists and voids from records of its own).
 const LayoutItem* gBuilding = nullptr;
 
-// The widget a control of parent goes in: a window's content or a group box.
+// The widget a control of parent goes in: a window's content, a group box,
+// or a void that a page layout is loaded into.
 QWidget* hostOf(UId parent) {
     Instance* node = findInstance(parent);
     if (!node || node->life != Instance::Life::Alive) return nullptr;
     if (framePart(node) && surfaceOf(parent)) return framePart(node)->contentWidget();
+    if (QWidget* page = pageHostOf(parent)) return page;
     ControlPart* p = controlPart(parent);
     return p && p->kind == ControlKind::Group ? p->widget.data() : nullptr;
 }

@@ -397,7 +397,9 @@ LayoutReadResult readLayout(std::string_view source) {
         Reader reader;
         LayoutItem top = reader.item(doc.object(), "layout", false, 0);
         LayoutKind k = top.kind;
-        if (k != LayoutKind::Window && k != LayoutKind::Dialog && k != LayoutKind::MenuBar && k != LayoutKind::Menu)
+        // A group stands alone as a page, loaded into a void of a window.
+        if (k != LayoutKind::Window && k != LayoutKind::Dialog && k != LayoutKind::MenuBar && k != LayoutKind::Menu &&
+            k != LayoutKind::Group)
             Reader::fail("layout", std::string("a ") + layoutKindName(k) + " cannot stand alone");
         if (top.layout) Reader::fail("layout", "a menu given by \"layout\" cannot stand alone");
         out.top = std::make_shared<const LayoutItem>(std::move(top));

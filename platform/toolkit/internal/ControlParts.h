@@ -28,6 +28,9 @@ void forgetLastPress(UId inst);
 void registerControlComponents();
 // Builds a control of a layout item under parent (a window or group box).
 UId buildLayoutControl(Client& c, UId parent, const LayoutItem& item);
+// The widget that the controls of a page layout loaded into the void parent
+// go in (PageHosts.cpp); null when parent is not a live void.
+QWidget* pageHostOf(UId parent);
 // The push buttons Return and Escape press in a layout window.
 void noteDialogButtons(UId window, int32_t defaultId, int32_t cancelId);
 
