@@ -31,6 +31,7 @@
 #include "imaging/imgPortUCS.h"
 #include "platform/toolkit/Graphics.h"
 #include "shell/ProgramSettings.h"
+#include "text/StyleRunConversion.h"
 #include "text/SymbolTextLayout.h"
 #include "text/VarText.h"
 
@@ -389,6 +390,12 @@ void SymbolManager::DrawText(const OMObjectRec* obj) {
             }
             request.text = text;
             request.length = length;
+            // A record without runs is drawn in the plain style.
+            tagUEtxtMultifontAttrs plain = PlainStyleRecord(fDocRoot ? fDocRoot->fontMapper : nullptr, length);
+            request.styles = &plain;
+            request.styleBytes = kTWAttrsBytes;
+            if (StandsOnSolidFillWithoutColour(obj) && obj->shape != kShapeCaption)
+                plain.colour = MapVLTToUCSColor(MonochromeTextColour(obj));
             if (styles) {
                 auto* list = static_cast<uint8_t*>(VMemLock(styles));
                 FailNIL(list);

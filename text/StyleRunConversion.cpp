@@ -9,6 +9,7 @@
 namespace {
 constexpr uint8_t kBold = 1, kItalic = 2, kUnderline = 4, kOutline = 8, kShadow = 16;
 constexpr uint8_t kFaceBits = kBold | kItalic | kUnderline | kOutline | kShadow;
+constexpr int16_t kApplicationFont = 1, kPlainSize = 12;
 }  // namespace
 
 int16_t ConvertVLTFontStyleToUCS(uint8_t face) {
@@ -48,6 +49,16 @@ void ConvertUCSStyleToVLT(FontMapper* mapper, const tagUEtxtMultifontAttrs& reco
     std::memcpy(face, record.face, sizeof face);
     face[sizeof face - 1] = 0;
     out.font = static_cast<int16_t>(FontManager::FMGetFontNumber(mapper, face));
+}
+
+tagUEtxtMultifontAttrs PlainStyleRecord(FontMapper* mapper, int32_t length) {
+    tyScrpSTElement run{};
+    run.font = kApplicationFont;
+    run.size = kPlainSize;
+    tagUEtxtMultifontAttrs record;
+    ConvertVLTStyleToUCS(mapper, run, record);
+    record.end = length;
+    return record;
 }
 
 bool EqualStScrpRec(const tyScrpSTElement& a, const tyScrpSTElement& b) {

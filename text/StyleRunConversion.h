@@ -29,6 +29,10 @@ void ConvertVLTStyleToUCS(FontMapper* mapper, const tyScrpSTElement& run, tagUEt
 // line height and ascent are left as they were, for the caller to fill.
 void ConvertUCSStyleToVLT(FontMapper* mapper, const tagUEtxtMultifontAttrs& record, tyScrpSTElement& out);
 
+// The style of a text that has no runs: the application font at 12 points,
+// plain and black, as one record running from 0 to length.
+tagUEtxtMultifontAttrs PlainStyleRecord(FontMapper* mapper, int32_t length);
+
 // Whether two runs show alike: line height, ascent, font, face, size and
 // colour agree (their starts are not compared).
 bool EqualStScrpRec(const tyScrpSTElement& a, const tyScrpSTElement& b);

@@ -276,28 +276,37 @@ void UpdateTWFromVarTextHandle(FontMapper* mapper, UId tw, VMemDesc* record, UId
     {
         VVarText vt(record);
         styles = vt.GetSymbolStyleInUCS(mapper);
-        FailNIL(styles);
+        int32_t length = 0;
+        const uint8_t* text = vt.GetSymbolText(&length);
+        // A record stored without runs (older documents have them) shows its
+        // text in the plain style the drawing gives it, rather than failing
+        // the document that holds it.
+        const tagUEtxtMultifontAttrs plain = PlainStyleRecord(mapper, length);
         ProtectAndPass(
             [&] {
-                int32_t length = 0;
-                const uint8_t* text = vt.GetSymbolText(&length);
-                const auto* list = static_cast<const uint8_t*>(VMemLock(styles));
-                FailNIL(list);
-                int16_t count = 0;
-                std::memcpy(&count, list, sizeof count);
                 TWInsertInfo insert{};
                 insert.flags = 1 | 2;
                 insert.text = reinterpret_cast<const char*>(text);
                 insert.length = length;
-                insert.styles = reinterpret_cast<const tagUEtxtMultifontAttrs*>(list + 2);
-                insert.styleBytes = count * kTWAttrsBytes;
+                insert.styles = &plain;
+                insert.styleBytes = kTWAttrsBytes;
+                if (styles) {
+                    const auto* list = static_cast<const uint8_t*>(VMemLock(styles));
+                    FailNIL(list);
+                    int16_t count = 0;
+                    std::memcpy(&count, list, sizeof count);
+                    insert.styles = reinterpret_cast<const tagUEtxtMultifontAttrs*>(list + 2);
+                    insert.styleBytes = count * kTWAttrsBytes;
+                }
                 UTWSEND(gClient, tw, dc, twmsg::InsertStyled, 0, &insert, 0);
-                VMemUnlock(styles);
+                if (styles) VMemUnlock(styles);
             },
-            [&] { VMemFreeHandle(styles); });
+            [&] {
+                if (styles) VMemFreeHandle(styles);
+            });
     }
     UTWINVALIDATE(gClient, tw, dc, 0);
-    VMemFreeHandle(styles);
+    if (styles) VMemFreeHandle(styles);
 }
 
 UId BuildTWFromVarTextHandle(FontMapper* mapper, const OMObjectRec* obj, VMemDesc* record, UId dc, UId window) {

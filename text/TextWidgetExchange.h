@@ -52,8 +52,8 @@ bool InsertTWTextAndStyles(FontMapper* mapper, UId tw, UId dc, UId textBlock, in
                            bool withRuns);
 
 // Inserts the record's symbol text in its runs and invalidates the widget;
-// nothing without a widget or a context. Fails through FailNIL for a record
-// without runs.
+// nothing without a widget or a context. A record without runs gives its
+// text the plain style (PlainStyleRecord).
 void UpdateTWFromVarTextHandle(FontMapper* mapper, UId tw, VMemDesc* record, UId dc);
 
 // A widget for the object's text on the host window: its view the symbol's
