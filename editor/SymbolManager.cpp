@@ -23,12 +23,15 @@
 #include "editor/SymbolTextRecord.h"
 #include "framework/Failure.h"
 #include "framework/Globals.h"
+#include "framework/MemDesc.h"
+#include "imaging/DocumentColours.h"
 #include "imaging/Geometry.h"
 #include "imaging/MacPictReader.h"
 #include "imaging/PictEnvelope.h"
 #include "imaging/imgPortUCS.h"
 #include "platform/toolkit/Graphics.h"
 #include "shell/ProgramSettings.h"
+#include "text/StyleRunConversion.h"
 #include "text/SymbolTextLayout.h"
 #include "text/VarText.h"
 
@@ -370,45 +373,57 @@ void SymbolManager::DrawText(const OMObjectRec* obj) {
     if (gEditingObject != 0 && gEditingObject == obj->index) return;
     if (!obj->text) return;
     VVarText vt(obj->text);
-
-    int32_t styleLength = 0;
-    const uint8_t* styles = vt.GetSymbolStyleHandle(&styleLength);
-    std::vector<tyScrpSTElement> runs;
-    if (styles && styleLength >= 2) {
-        int16_t count = 0;
-        std::memcpy(&count, styles, sizeof count);
-        if (count < 0 || int32_t(count) * int32_t(sizeof(tyScrpSTElement)) > styleLength - 2)
-            Failure(kVarTextRunsError, 0);
-        runs.resize(size_t(count));
-        if (count > 0) std::memcpy(runs.data(), styles + 2, runs.size() * sizeof(tyScrpSTElement));
-    }
     const newShortMTERec* layout = vt.GetMTERec(1);
     FailNIL(layout);
     int32_t length = 0;
     const uint8_t* text = vt.GetSymbolText(&length);
     if (!text || length <= 0 || (length == 1 && text[0] == 0)) return;
 
-    SymbolTextRequest request;
-    if (layout->justification == -1) {
-        request.layoutFlags = kTextLayoutRight;
-    } else if (layout->justification == 1) {
-        request.layoutFlags = kTextLayoutCentred;
-    }
-    request.text = text;
-    request.length = length;
-    request.runs = runs.data();
-    request.runCount = static_cast<int16_t>(runs.size());
-    auto* port = dynamic_cast<imgPortUCS*>(iPort);
-    request.measureDC = port ? port->GetMeasureDC() : 0;
-    request.fontMapper = fDocRoot ? fDocRoot->fontMapper : nullptr;
-    QDRect area;
-    CalculateDestRect(obj, area);
-    request.rect = QDRect{layout->destRect.top, area.left, layout->destRect.bottom, area.right};
+    VMemDesc* styles = vt.GetSymbolStyleInUCS(fDocRoot ? fDocRoot->fontMapper : nullptr);
+    ProtectAndPass(
+        [&] {
+            SymbolTextRequest request;
+            if (layout->justification == -1) {
+                request.layoutFlags = kTextLayoutRight;
+            } else if (layout->justification == 1) {
+                request.layoutFlags = kTextLayoutCentred;
+            }
+            request.text = text;
+            request.length = length;
+            // A record without runs is drawn in the plain style.
+            tagUEtxtMultifontAttrs plain = PlainStyleRecord(fDocRoot ? fDocRoot->fontMapper : nullptr, length);
+            request.styles = &plain;
+            request.styleBytes = kTWAttrsBytes;
+            if (StandsOnSolidFillWithoutColour(obj) && obj->shape != kShapeCaption)
+                plain.colour = MapVLTToUCSColor(MonochromeTextColour(obj));
+            if (styles) {
+                auto* list = static_cast<uint8_t*>(VMemLock(styles));
+                FailNIL(list);
+                int16_t count = 0;
+                std::memcpy(&count, list, sizeof count);
+                auto* records = reinterpret_cast<tagUEtxtMultifontAttrs*>(list + 2);
+                // Without colour, text on a dark solid fill shows white and on
+                // a light one black, whatever its own colours.
+                if (StandsOnSolidFillWithoutColour(obj) && obj->shape != kShapeCaption) {
+                    const tagUGrafColor colour = MapVLTToUCSColor(MonochromeTextColour(obj));
+                    for (int16_t i = 0; i < count; ++i) records[i].colour = colour;
+                }
+                request.styles = records;
+                request.styleBytes = count * kTWAttrsBytes;
+            }
+            auto* port = dynamic_cast<imgPortUCS*>(iPort);
+            request.measureDC = port ? port->GetMeasureDC() : 0;
+            QDRect area;
+            CalculateDestRect(obj, area);
+            request.rect = QDRect{layout->destRect.top, area.left, layout->destRect.bottom, area.right};
 
-    if (obj->textBackground != kTransparent) imgEraseRect(layout->destRect);
-    if (StandsOnSolidFillWithoutColour(obj) && obj->shape != kShapeCaption)
-        request.colourOverride = MonochromeTextColour(obj);
-    GetSymbolTextLayout()->DrawRect(imgGetCurrentGraf(), request);
+            if (obj->textBackground != kTransparent) imgEraseRect(layout->destRect);
+            GetSymbolTextLayout()->DrawRect(imgGetCurrentGraf(), request);
+        },
+        [&] {
+            if (styles) VMemFreeHandle(styles);
+        });
+    if (styles) VMemFreeHandle(styles);
 }
 
 // ---------------------------------------------------------------------------

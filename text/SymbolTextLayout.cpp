@@ -1,19 +1,19 @@
 #include "text/SymbolTextLayout.h"
 
-#include "text/PlainTextLayout.h"
+#include "text/WidgetTextLayout.h"
 
 namespace {
 
-SymbolTextLayout* PlainLayout() {
-    static SymbolTextLayout* const plain = new PlainTextLayout;
-    return plain;
+SymbolTextLayout* WidgetLayout() {
+    static SymbolTextLayout* const widget = new WidgetTextLayout;
+    return widget;
 }
 
 SymbolTextLayout* gLayout = nullptr;
 
 }  // namespace
 
-SymbolTextLayout* GetSymbolTextLayout() { return gLayout ? gLayout : PlainLayout(); }
+SymbolTextLayout* GetSymbolTextLayout() { return gLayout ? gLayout : WidgetLayout(); }
 
 SymbolTextLayout* SetSymbolTextLayout(SymbolTextLayout* layout) {
     SymbolTextLayout* previous = GetSymbolTextLayout();

@@ -1,8 +1,8 @@
 // How a symbol's styled text is laid out and drawn outside in-place editing:
 // the narrow interface through which the symbol managers reach the text
-// engine. The multi-font text widget puts its own layout in place with
-// SetSymbolTextLayout; until then a single-style layout over the drawing
-// port's text calls serves (PlainTextLayout.h).
+// engine. The text widget's layout (WidgetTextLayout.h) is the one in use;
+// SetSymbolTextLayout can put another in its place, as tests do to see what
+// the symbols ask of it.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include "framework/Object.h"
 #include "imaging/QDTypes.h"
 #include "platform/toolkit/Types.h"
+#include "text/TextWidget.h"
 #include "text/VarText.h"
 
 class FontMapper;
@@ -21,17 +22,13 @@ inline constexpr int32_t kTextLayoutRight = 0x20000;
 
 // One drawing of a symbol's text, without a widget kept.
 struct SymbolTextRequest {
-    int32_t layoutFlags = 0;                // 0 left, or one of the flags above
-    const uint8_t* text = nullptr;          // Windows characters
+    int32_t layoutFlags = 0;                          // 0 left, or one of the flags above
+    const uint8_t* text = nullptr;                    // Windows characters
     int32_t length = 0;
-    const tyScrpSTElement* runs = nullptr;  // style runs; a run extends to the next one's start
-    int16_t runCount = 0;
-    uint32_t measureDC = 0;                 // the port's measuring context
-    FontMapper* fontMapper = nullptr;       // the document's, or none
-    QDRect rect{};                          // where the text goes
-    // On a device without colour, the colour every run is drawn in instead
-    // of its own (a document colour number); 0 keeps the runs' colours.
-    int32_t colourOverride = 0;
+    const tagUEtxtMultifontAttrs* styles = nullptr;   // the text's runs as the widget's records
+    int32_t styleBytes = 0;                           // their count × kTWAttrsBytes
+    uint32_t measureDC = 0;                           // the port's measuring context
+    QDRect rect{};                                    // where the text goes
 };
 
 class SymbolTextLayout : public VObject {
@@ -46,7 +43,6 @@ public:
 
 // The layout in use; never null.
 SymbolTextLayout* GetSymbolTextLayout();
-// Puts a layout in place (null brings back the single-style one) and answers
-// the one it replaces, which stays the caller's; the single-style one is
-// never freed.
+// Puts a layout in place (null brings back the widget's) and answers the one
+// it replaces, which stays the caller's; the widget's is never freed.
 SymbolTextLayout* SetSymbolTextLayout(SymbolTextLayout* layout);

@@ -13,11 +13,14 @@
 #include "platform/toolkit/Memory.h"
 #include "text/CharacterSets.h"
 #include "text/FontManager.h"
+#include "text/StyleRunConversion.h"
 
 namespace {
 constexpr int32_t kMaxSection = 32767;  // a section's length is a signed 16-bit number
 constexpr uint32_t kMaxRecord = 65535;  // the whole record stays below 64 KB
 constexpr int32_t kRunSize = static_cast<int32_t>(sizeof(tyScrpSTElement));
+constexpr int16_t kSectionError = -1100;  // a section that holds no style runs
+constexpr int32_t kSectionMessage = 100;
 constexpr int32_t kFatalBoxStyle = 0x2000 | 0x10 | 2;  // task-modal, stop icon, abort/retry/ignore
 }  // namespace
 
@@ -282,6 +285,75 @@ uint32_t VVarText::SetOneStyle(int16_t section, const tyScrpSTElement* style, in
     }
     std::memcpy(runs + 2, &run, sizeof run);
     return static_cast<uint32_t>(kHeadSize + RawOffset(kEnd));
+}
+
+VMemDesc* VVarText::GetStyleInUCS(FontMapper* mapper, int16_t section) {
+    if (section != 1 && section != 3) Failure(kSectionError, kSectionMessage);
+    if (!fRecord) return nullptr;
+    int32_t length = 0;
+    const uint8_t* runs = SectionAddress(section, &length);
+    if (length < 2) return nullptr;
+    int16_t count = 0;
+    std::memcpy(&count, runs, sizeof count);
+    if (count == 0) return nullptr;
+    if (count < 0 || 2 + int64_t{count} * kRunSize > length) Failure(kVarTextRunsError, 0);
+    int32_t textLength = 0;
+    SectionAddress(section == 1 ? 0 : 2, &textLength);
+
+    VMemDesc* block = VMemAllocHandle(2 + uint32_t(count) * kTWAttrsBytes);
+    FailNIL(block);
+    auto* out = static_cast<uint8_t*>(VMemLock(block));
+    if (!out) {
+        VMemFreeHandle(block);
+        Failure(kVarTextLockError, 0);
+    }
+    std::memcpy(out, &count, sizeof count);
+    for (int16_t i = 0; i < count; ++i) {
+        tyScrpSTElement run;
+        std::memcpy(&run, runs + 2 + i * kRunSize, sizeof run);
+        tagUEtxtMultifontAttrs record;
+        ConvertVLTStyleToUCS(mapper, run, record);
+        if (i + 1 < count) {
+            tyScrpSTElement next;
+            std::memcpy(&next, runs + 2 + (i + 1) * kRunSize, sizeof next);
+            record.end = next.start;
+        } else {
+            record.end = textLength + 1;
+        }
+        std::memcpy(out + 2 + i * kTWAttrsBytes, &record, sizeof record);
+    }
+    VMemUnlock(block);
+    return block;
+}
+
+VMemDesc* VVarText::SetStyleFromUCS(FontMapper* mapper, int16_t section, const void* list) {
+    if ((section != 1 && section != 3) || !list) return nullptr;
+    int16_t count = 0;
+    std::memcpy(&count, list, sizeof count);
+    if (count <= 0) return nullptr;
+    VMemDesc* block = VMemAllocHandle(2 + uint32_t(count) * kRunSize);
+    FailNIL(block);
+    auto* out = static_cast<uint8_t*>(VMemLock(block));
+    if (!out) {
+        VMemFreeHandle(block);
+        Failure(kVarTextLockError, 0);
+    }
+    std::memcpy(out, &count, sizeof count);
+    const auto* records = static_cast<const uint8_t*>(list) + 2;
+    for (int16_t i = 0; i < count; ++i) {
+        tagUEtxtMultifontAttrs record;
+        std::memcpy(&record, records + i * kTWAttrsBytes, sizeof record);
+        tyScrpSTElement run{};
+        ConvertUCSStyleToVLT(mapper, record, run);
+        std::memcpy(out + 2 + i * kRunSize, &run, sizeof run);
+    }
+    ProtectAndPass([&] { SetStyleHandle(section, out, count); },
+                   [&] {
+                       VMemUnlock(block);
+                       VMemFreeHandle(block);
+                   });
+    VMemUnlock(block);
+    return block;
 }
 
 newShortMTERec* VVarText::GetMTERec(int16_t n) {

@@ -17,6 +17,7 @@
 #include "framework/Object.h"
 #include "imaging/QDTypes.h"
 
+class FontMapper;
 struct VMemDesc;
 
 // The layout of a piece of text: destination rectangle and justification.
@@ -51,6 +52,9 @@ inline constexpr unsigned char tyElmStScrpConvertStr[] = {'l', 1, 'd', 3, 'b', 2
 inline constexpr int16_t kVarTextLockError = 15000;     // the block cannot be locked
 inline constexpr int16_t kVarTextRunsError = 15001;     // a run section shorter than its count
 inline constexpr int16_t kVarTextDamagedError = 15004;  // a section runs past the block
+// A text the record cannot hold: a section past 32,767 bytes or a record past
+// 64 KB. The user has been told when this is raised (message 1).
+inline constexpr int16_t kVarTextTooLargeError = 15005;
 
 class VVarText : public VObject {
 public:
@@ -105,6 +109,21 @@ public:
 
     // Replaces section 1 or 3 with a run section (its count word first).
     uint32_t SetStyleHandle(int16_t section, const void* runs, int16_t count);
+    // The runs of section 1 or 3 as the text widget's attribute records, in a
+    // new block the caller frees: a 16-bit count, then the records, each
+    // ending where the next run starts and the last one past the text's end.
+    // Null without a block, for an empty section or a count of 0; another
+    // section fails with -1100, a count the section cannot hold with 15001.
+    VMemDesc* GetStyleInUCS(FontMapper* mapper, int16_t section);
+    VMemDesc* GetSymbolStyleInUCS(FontMapper* mapper) { return GetStyleInUCS(mapper, 1); }
+    VMemDesc* GetNoteStyleInUCS(FontMapper* mapper) { return GetStyleInUCS(mapper, 3); }
+    // The reverse: a count-prefixed list of attribute records (count, then the
+    // records) as a run section, stored into section 1 or 3 and answered in a
+    // new block the caller frees (the count word, then the runs). An empty
+    // list, or a section other than 1 and 3, answers null and leaves the
+    // record as it was.
+    VMemDesc* SetStyleFromUCS(FontMapper* mapper, int16_t section, const void* list);
+
     // Edits the first run of section 1 or 3 by parts: 2 line height, 4 ascent,
     // 8 font, 0x40 size, 0x80 colour, 0x10 removes and 0x20 adds the style's
     // face bits (a face of 0 under either makes the run plain). Answers the

@@ -11,7 +11,6 @@
 #include "editor/EditingObject.h"
 #include "editor/SymbolTextRecord.h"
 #include "tests/editor/SymbolFixture.h"
-#include "text/PlainTextLayout.h"
 #include "text/SymbolTextLayout.h"
 
 namespace {
@@ -20,15 +19,17 @@ namespace {
 class RecordingLayout : public SymbolTextLayout {
 public:
     int draws = 0, recalculations = 0;
-    SymbolTextRequest last;  // its text and runs are gone once drawn: see text and firstRun
+    SymbolTextRequest last;  // its text and styles are gone once drawn: see text and firstStyle
     std::string text;
-    tyScrpSTElement firstRun{};
+    int32_t styleCount = 0;
+    tagUEtxtMultifontAttrs firstStyle{};
 
     bool DrawRect(UId, const SymbolTextRequest& request) override {
         ++draws;
         last = request;
         text.assign(reinterpret_cast<const char*>(request.text), size_t(request.length));
-        if (request.runCount > 0) firstRun = request.runs[0];
+        styleCount = request.styleBytes / kTWAttrsBytes;
+        if (styleCount > 0) firstStyle = request.styles[0];
         return true;
     }
     bool Recalculate(FontMapper*, OMObjectRec*, UId) override {
@@ -151,8 +152,11 @@ TEST_F(SymbolText, TheTextIsPlacedInItsArea) {
     const int16_t lineHeight = static_cast<int16_t>(placed.bottom - placed.top);
     EXPECT_GT(lineHeight, 0);
     EXPECT_EQ(placed.top, (200 - lineHeight) / 2);
+    // Left-justified, the rectangle is as wide as the line, from the area's
+    // left.
     EXPECT_EQ(placed.left, 5);
-    EXPECT_EQ(placed.right, 95);
+    EXPECT_GE(placed.right, 15);
+    EXPECT_LT(placed.right, 95);
 
     // A line taller than the area: the area's own height.
     const int16_t flat = AddObject(4, QDRect{0, 0, 16, 100});
@@ -162,12 +166,17 @@ TEST_F(SymbolText, TheTextIsPlacedInItsArea) {
     EXPECT_EQ(placed.top, 5);
     EXPECT_EQ(placed.bottom, 11);
 
-    // More lines than the area holds: every line counts, and the text takes
-    // the area's height.
+    // More lines than the area holds: the lines that fit count, centred on
+    // the symbol within the area.
     const int16_t small = AddObject(4, QDRect{0, 0, 50, 60});
     Obj(small)->text = MakeText("one two three four five six seven eight nine ten", QDRect{});
     m->RecalculateText(Obj(small));
-    EXPECT_TRUE(imgEqualRect(DestRectOf(small), Area(small)));
+    placed = DestRectOf(small);
+    const QDRect smallArea = Area(small);
+    EXPECT_EQ((placed.bottom - placed.top) % lineHeight, 0);
+    EXPECT_GT(placed.bottom - placed.top, lineHeight);
+    EXPECT_LE(placed.bottom - placed.top, smallArea.bottom - smallArea.top);
+    EXPECT_GE(placed.top, smallArea.top);
 
     // Two lines in a box of room for more: two lines high, never above the
     // area's top.
@@ -177,13 +186,13 @@ TEST_F(SymbolText, TheTextIsPlacedInItsArea) {
     placed = DestRectOf(two);
     EXPECT_EQ(placed.bottom - placed.top, 2 * lineHeight);
 
-    // An empty text takes a rectangle 12 wide.
+    // An empty text takes the least width the widget gives a line, 10.
     const int16_t empty = AddObject(4, QDRect{0, 0, 60, 100});
     Obj(empty)->text = MakeText(std::string(1, '\0'), QDRect{});
     m->RecalculateText(Obj(empty));
     placed = DestRectOf(empty);
     EXPECT_EQ(placed.left, 5);
-    EXPECT_EQ(placed.right, 17);
+    EXPECT_EQ(placed.right, 15);
 
     // A caption's text lies on the whole caption, and without a port the
     // area is taken whole.
@@ -275,11 +284,11 @@ TEST_F(SymbolText, WhatADrawnTextAsksOfTheLayout) {
     ASSERT_EQ(layout->draws, 1);
     EXPECT_EQ(layout->text, "Hello");
     EXPECT_EQ(layout->last.layoutFlags, kTextLayoutRight);
-    EXPECT_EQ(layout->last.runCount, 1);
-    EXPECT_EQ(layout->firstRun.size, 10);
+    EXPECT_EQ(layout->styleCount, 1);
+    EXPECT_EQ(layout->firstStyle.size, 10);
+    EXPECT_EQ(layout->firstStyle.end, 6) << "the last run ends past the text";
     // Top and bottom from the text's layout, left and right from the area.
     EXPECT_TRUE(imgEqualRect(layout->last.rect, QDRect{40, 25, 60, 215}));
-    EXPECT_EQ(layout->last.colourOverride, 0);
 
     VVarText(Obj(box)->text).GetMTERec(1)->justification = 1;
     m->DrawText(Obj(box));
@@ -315,49 +324,54 @@ TEST_F(SymbolText, WithoutColourTextOnADarkSolidFillIsWhite) {
     Obj(box)->fillPattern = 12;
     Obj(box)->fillColor = kVLTBlue;
     Obj(box)->text = MakeText("On blue", QDRect{20, 15, 40, 105});
-    LookupSymManager(Obj(box))->DrawText(Obj(box));
-    EXPECT_EQ(layout->last.colourOverride, kVLTWhite);
+    tyScrpSTElement red{};
+    red.color = QDRGBColor{0xFFFF, 0, 0};
+    VVarText(Obj(box)->text).SetOneStyle(1, &red, 1, 0x80);
+    auto drawnColour = [&] {
+        LookupSymManager(Obj(box))->DrawText(Obj(box));
+        const tagUGrafColor c = layout->firstStyle.colour;
+        return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    };
+    auto rgbOf = [](int32_t colour) {
+        const tagUGrafColor c = MapVLTToUCSColor(colour);
+        return uint32_t(c.r) << 16 | uint32_t(c.g) << 8 | c.b;
+    };
+    EXPECT_EQ(drawnColour(), rgbOf(kVLTWhite));
     Obj(box)->fillColor = kVLTYellow;
-    LookupSymManager(Obj(box))->DrawText(Obj(box));
-    EXPECT_EQ(layout->last.colourOverride, kVLTBlack);
+    EXPECT_EQ(drawnColour(), rgbOf(kVLTBlack));
     // A caption keeps its own colours.
     Obj(box)->shape = 2;
-    LookupSymManager(Obj(box))->DrawText(Obj(box));
-    EXPECT_EQ(layout->last.colourOverride, 0);
+    EXPECT_EQ(drawnColour(), 0xFF0000u);
     // So does a symbol on a colour device.
     OpenBitmap(200, 100);
     Obj(box)->shape = 4;
-    LookupSymManager(Obj(box))->DrawText(Obj(box));
-    EXPECT_EQ(layout->last.colourOverride, 0);
+    EXPECT_EQ(drawnColour(), 0xFF0000u);
 }
 
-// A text laid out where its lines were shorter, wrapped over two lines in an
-// area that holds one and a half of ours: both lines are measured, so the
-// text keeps the whole area, and both are drawn.
+// A text wrapped over two lines in an area with room for two and a half:
+// both lines are measured, so the text's rectangle is two lines high, and
+// both are drawn, each with the same characters the widget measured.
 TEST_F(SymbolText, EveryWrappedLineIsMeasuredAndDrawn) {
-    OpenBitmap(200, 100);
+    OpenBitmap(300, 100);
     if (TextPending()) GTEST_SKIP() << "the toolkit's text is not built yet";
     PaintSurface(kVLTWhite);
     SymbolManager* m = LookupSymManager(int16_t{4});
-    const int16_t probe = AddObject(4, QDRect{0, 0, 200, 100});
-    Obj(probe)->text = MakeText("Hi", QDRect{});
+    const char* words = "\xC9tape 1 \x96 Gr\xF6\xDF" "e 0 \x80";
+    const int16_t probe = AddObject(4, QDRect{0, 0, 200, 300});
+    Obj(probe)->text = MakeText(words, QDRect{});
     m->RecalculateText(Obj(probe));
-    const int16_t h = int16_t(DestRectOf(probe).bottom - DestRectOf(probe).top);
+    const QDRect one = DestRectOf(probe);
+    const int16_t h = int16_t(one.bottom - one.top), wide = int16_t(one.right - one.left);
     ASSERT_GT(h, 0);
+    ASSERT_GT(wide, 20);
 
-    const char* words = "\xC9tape 1 \x96 Gr\xF6\xDF" "e 0 \x80";  // wraps after the dash
-    imgTextFont(3);
-    imgTextSize(12);
-    const int16_t firstLine = imgGetTextWidth(words, 0, int16_t(std::strlen("\xC9tape 1 \x96")));
-    const int16_t whole = imgGetTextWidth(words, 0, int16_t(std::strlen(words)));
-    ASSERT_LT(firstLine, whole);
-    const int16_t areaTop = 10, areaHeight = int16_t(h + h / 2);
-    const QDRect bounds{int16_t(areaTop - 5), 20, int16_t(areaTop + areaHeight + 5), int16_t(20 + 10 + firstLine + 2)};
+    const int16_t areaTop = 10, areaHeight = int16_t(2 * h + h / 2);
+    const QDRect bounds{int16_t(areaTop - 5), 20, int16_t(areaTop + areaHeight + 5), int16_t(20 + 10 + wide * 2 / 3)};
     const int16_t box = AddObject(4, bounds);
     Obj(box)->text = MakeText(words, QDRect{});
-    Obj(box)->textBackground = 1;  // transparent
     m->RecalculateText(Obj(box));
-    EXPECT_TRUE(imgEqualRect(DestRectOf(box), Area(box)));
+    const QDRect placed = DestRectOf(box);
+    EXPECT_EQ(placed.bottom - placed.top, 2 * h);
 
     m->DrawText(Obj(box));
     const PixelImage picture = Capture();
@@ -367,47 +381,12 @@ TEST_F(SymbolText, EveryWrappedLineIsMeasuredAndDrawn) {
             for (int x = bounds.left; x < bounds.right; ++x) ink += picture.at(x, y) != PixelOf(kVLTWhite);
         return ink;
     };
-    EXPECT_GT(inkBetween(areaTop, areaTop + h), 0);
-    EXPECT_GT(inkBetween(areaTop + h, areaTop + 2 * h), 0) << "the second line is not drawn";
-}
-
-TEST(PlainTextLayoutLines, BreakAtLineEndsAndWrapAtBlanks) {
-    // No port measures: every line fits, and only the line ends break.
-    imgPort* saved = imgGetPort();
-    imgSetPort(nullptr);
-    const std::string text = "one two\r\nthree\nfour\r";
-    const auto lines =
-        PlainTextLayout::BreakLines(reinterpret_cast<const uint8_t*>(text.data()), int32_t(text.size()), 10);
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0].first, 0);
-    EXPECT_EQ(lines[0].count, 7);
-    EXPECT_EQ(lines[1].first, 9);
-    EXPECT_EQ(lines[1].count, 5);
-    EXPECT_EQ(lines[2].first, 15);
-    EXPECT_EQ(lines[2].count, 4);
-    EXPECT_EQ(lines[3].count, 0);
-    imgSetPort(saved);
-}
-
-TEST_F(SymbolText, PlainLinesWrapToTheWidth) {
-    OpenBitmap(300, 100);
-    if (TextPending()) GTEST_SKIP() << "the toolkit's text is not built yet";
-    imgTextFont(1);
-    imgTextSize(10);
-    const int16_t advance = imgGetTextWidth("x", 0, 1);
-    ASSERT_GT(advance, 0);
-    const std::string text = "aaa bbb cccccccc";
-    const auto lines = PlainTextLayout::BreakLines(reinterpret_cast<const uint8_t*>(text.data()),
-                                                   int32_t(text.size()), 7 * advance);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].count, 7);  // "aaa bbb"
-    EXPECT_EQ(lines[1].first, 8);
-    EXPECT_EQ(lines[1].count, 7);  // a word wider than the line breaks where it stops fitting
-    EXPECT_EQ(lines[2].count, 1);
+    EXPECT_GT(inkBetween(placed.top, placed.top + h), 0);
+    EXPECT_GT(inkBetween(placed.top + h, placed.top + 2 * h), 0) << "the second line is not drawn";
 }
 
 // Symbols with text in each justification and shown numbers, drawn by the
-// single-style layout in the fixed test fonts (shapes that need no regions,
+// text widget in the fixed test fonts (shapes that need no regions,
 // so that the picture holds on a printer page).
 TEST_F(SymbolText, GoldenTextAndNumbers) {
     OpenBitmap(360, 160);
