@@ -189,8 +189,13 @@ void OMObjectSizer::TrackMouse(int16_t phase, tagPOINT& anchor, tagPOINT& previo
 VCommand* OMObjectSizer::GetPostableCommand() {
     if (!fMoved && fShape != kShapeText) return nullptr;
     if (!fCreating) {
-        tagPOINT start{}, end{};
-        const bool changed = fIsLine ? GetEndPoints(start, end) : !imgEqualRect(AsQDRect(fCurrentRect), AsQDRect(fOldRect));
+        bool changed = !imgEqualRect(AsQDRect(fCurrentRect), AsQDRect(fOldRect));
+        if (fIsLine) {
+            // Tracked from the fixed end: back in the line's own order first.
+            tagPOINT start = fCurrentStart, end = fCurrentEnd;
+            if (fHandle == 4) std::swap(start, end);
+            changed = start.x != fOldStart.x || start.y != fOldStart.y || end.x != fOldEnd.x || end.y != fOldEnd.y;
+        }
         return changed ? CreateResizeCommand() : nullptr;
     }
     QDRect r{};

@@ -39,7 +39,7 @@ protected:
         gLastClickShifted = gLastClickOptioned = false;
         OMDwgRec* d = Dwg(root);
         d->drawingWidth = 600;
-        d->drawingHeight = 500;
+        d->drawingHeight = 460;
         Defaults([](OMDefaultRec& r) {
             r.showRulers = 0;
             r.contextCursor = 0;
@@ -59,9 +59,14 @@ protected:
         change(*r);
         root->UnlockDefaults();
     }
+    // Large enough for the whole drawing: no drag scrolls it.
     void OpenWindow() {
-        w = Open(doc);
+        w = Open(doc, tagRECT{0, 0, 660, 560});
         ASSERT_NE(w, nullptr);
+        URect content{};
+        UWNDGETCONTENT(gClient, w->fInstance, &content, ucoord::Canvas);
+        ASSERT_GE(content.right, Dwg(root)->drawingWidth);
+        ASSERT_GE(content.bottom, Dwg(root)->drawingHeight);
     }
     int16_t Box(QDRect r, bool selected, int16_t shape = 4) {
         ObjectSpec s;
@@ -146,19 +151,25 @@ protected:
 TEST_F(ObjectSizing, APressThatDoesNotMoveMakesNothingAndLeavesTheImageAsItWas) {
     const int16_t a = Box({100, 100, 160, 200}, true);
     const int16_t line = AddPaletteLine(root, QDPoint{300, 100}, QDPoint{300, 300}, true);
+    root->UpdateSelection(kChart);
     OpenWindow();
     const struct {
         const char* what;
         int16_t tool;
-        tagPOINT press, end;
+        tagPOINT press;
+        std::vector<tagPOINT> through;
     } cases[] = {
-        {"a selected symbol, still", 0, {150, 130}, {150, 130}},
-        {"a selected symbol, shaking", 0, {150, 130}, {152, 131}},
-        {"its bottom-right handle", 0, {200, 160}, {202, 161}},
-        {"its top edge's handle", 0, {150, 100}, {150, 101}},
-        {"a palette line's first point", 0, {100, 300}, {101, 301}},
-        {"a symbol tool on empty canvas", 4, {400, 300}, {401, 301}},
-        {"the palette line tool", 3, {400, 300}, {401, 300}},
+        {"a selected symbol, still", 0, {150, 130}, {{150, 130}}},
+        {"a selected symbol, shaking", 0, {150, 130}, {{152, 131}}},
+        {"a selected symbol, out and back", 0, {150, 130}, {{190, 170}, {150, 130}}},
+        {"its bottom-right handle", 0, {200, 160}, {{202, 161}}},
+        {"its bottom-right handle, out and back", 0, {200, 160}, {{240, 200}, {200, 160}}},
+        {"its top edge's handle", 0, {150, 100}, {{150, 101}}},
+        {"a palette line's first point", 0, {100, 300}, {{101, 301}}},
+        {"a palette line's first point, out and back", 0, {100, 300}, {{60, 260}, {100, 300}}},
+        {"a symbol tool on empty canvas", 4, {400, 300}, {{401, 301}}},
+        {"the palette line tool", 3, {400, 300}, {{401, 300}}},
+        {"the palette line tool, shorter than 3 pixels", 3, {400, 300}, {{402, 302}}},
     };
     for (const auto& t : cases) {
         // The tools of new symbols clear the selection first.
@@ -169,7 +180,9 @@ TEST_F(ObjectSizing, APressThatDoesNotMoveMakesNothingAndLeavesTheImageAsItWas) 
         Tool(t.tool);
         const std::string before = Dump(root);
         const PixelImage image = Picture(w);
-        Drag(t.press, {t.end});
+        Press(t.press);
+        for (tagPOINT p : t.through) MoveTo(p);
+        Release();
         EXPECT_EQ(doc->fLastCommand, nullptr) << t.what;
         EXPECT_EQ(Dump(root), before) << t.what;
         EXPECT_EQ(Picture(w).pixels, image.pixels) << t.what;
@@ -276,13 +289,14 @@ TEST_F(ObjectSizing, TheTrackedCornerIsHeldTheMinimumAwayOrAGridStepFurther) {
         int16_t grid;      // 0 none
         tagPOINT press, to;
         const char* tracked;
+        bool outlined;     // a new symbol's outline shows from 25 by 25
     } cases[] = {
-        {"no grid, 10 away", 0, {200, 100}, {210, 110}, "100,200,125,225"},
-        {"no grid, 40 and 30 away", 0, {200, 100}, {240, 130}, "100,200,130,240"},
-        {"no grid, to the left and above", 0, {200, 100}, {195, 90}, "75,175,100,200"},
-        {"no grid, level with the press", 0, {200, 100}, {240, 100}, "75,200,100,240"},
-        {"grid 10, 10 away: one step further", 10, {200, 100}, {210, 110}, "100,200,120,220"},
-        {"grid 10, 30 away", 10, {200, 100}, {230, 130}, "100,200,130,230"},
+        {"no grid, 10 away", 0, {200, 100}, {210, 110}, "100,200,125,225", true},
+        {"no grid, 40 and 30 away", 0, {200, 100}, {240, 130}, "100,200,130,240", true},
+        {"no grid, to the left and above", 0, {200, 100}, {195, 90}, "75,175,100,200", true},
+        {"no grid, level with the press", 0, {200, 100}, {240, 100}, "75,200,100,240", true},
+        {"grid 10, 10 away: one step further", 10, {200, 100}, {210, 110}, "100,200,120,220", false},
+        {"grid 10, 30 away", 10, {200, 100}, {230, 130}, "100,200,130,230", true},
     };
     for (const auto& t : cases) {
         Defaults([&](OMDefaultRec& r) {
@@ -290,15 +304,18 @@ TEST_F(ObjectSizing, TheTrackedCornerIsHeldTheMinimumAwayOrAGridStepFurther) {
             r.gridH = r.gridV = t.grid;
         });
         Tool(4);
+        const PixelImage image = Picture(w);
         Press(t.press);
         MoveTo(t.to);
+        EXPECT_EQ(Picture(w).pixels != image.pixels, t.outlined) << t.what;
         OMObjectSizer* sizer = Sizer();
         ASSERT_NE(sizer, nullptr) << t.what;
         tagRECT r;
         sizer->GetShapeBounds(r);
         EXPECT_EQ(Text(QDRect{r.top, r.left, r.bottom, r.right}), t.tracked) << t.what;
-        // Back onto the press point: nothing is made.
+        // Back onto the press point: nothing shows, and nothing is made.
         MoveTo(t.press);
+        EXPECT_EQ(Picture(w).pixels, image.pixels) << t.what;
         Release();
         EXPECT_TRUE(NewObjects({}).empty()) << t.what;
     }
@@ -324,7 +341,14 @@ TEST_F(ObjectSizing, AHandleResizesTheSelectionAsTheDragSays) {
     };
     for (const auto& t : cases) {
         const std::string before = Dump(root);
-        Drag(t.press, {t.to});
+        Press(t.press);
+        MoveTo(t.to);
+        // The outline already shows what the resize will give.
+        ASSERT_NE(Sizer(), nullptr) << t.what;
+        tagRECT tracked;
+        Sizer()->GetShapeBounds(tracked);
+        EXPECT_EQ(Text(QDRect{tracked.top, tracked.left, tracked.bottom, tracked.right}), t.a) << t.what;
+        Release();
         ASSERT_NE(doc->fLastCommand, nullptr) << t.what;
         EXPECT_EQ(doc->fLastCommand->fNumber, 806) << t.what;
         EXPECT_EQ(Text(Obj(root, a)->bounds), t.a) << t.what;
