@@ -19,6 +19,7 @@
 #include "framework/UndoRedoCommand.h"
 #include "platform/toolkit/TestSeams.h"
 #include "tests/editor/ChartDump.h"
+#include "shell/OMApp.h"
 #include "tests/editor/ChartWindowFixture.h"
 
 using namespace chart;
@@ -37,6 +38,12 @@ protected:
     void SetUp() override {
         ChartDocumentTest::SetUp();
         gLastClickShifted = gLastClickOptioned = false;
+        // Cursors of their own, told apart from the arrow.
+        for (auto [handle, value] : {std::pair{&VLT_CURSOR_NS_ARROW, 0xA6u}, {&VLT_CURSOR_NW_ARROW, 0xA7u},
+                                     {&VLT_CURSOR_WE_ARROW, 0xA8u}}) {
+            saved.push_back({handle, *handle});
+            *handle = value;
+        }
         OMDwgRec* d = Dwg(root);
         d->drawingWidth = 600;
         d->drawingHeight = 460;
@@ -49,6 +56,7 @@ protected:
         });
     }
     void TearDown() override {
+        for (auto [handle, value] : saved) *handle = value;
         gLastSymbolHit = 0;
         gLastClickShifted = gLastClickOptioned = false;
         ChartDocumentTest::TearDown();
@@ -146,6 +154,7 @@ protected:
 
     OMChartWindow* w = nullptr;
     tagPOINT last{};
+    std::vector<std::pair<uint32_t*, uint32_t>> saved;
 };
 
 TEST_F(ObjectSizing, APressThatDoesNotMoveMakesNothingAndLeavesTheImageAsItWas) {
@@ -342,6 +351,9 @@ TEST_F(ObjectSizing, AHandleResizesTheSelectionAsTheDragSays) {
     for (const auto& t : cases) {
         const std::string before = Dump(root);
         Press(t.press);
+        // The handle's own cursor while it is dragged.
+        const uint32_t cursor = t.press.x == 200 && t.press.y == 130 ? VLT_CURSOR_WE_ARROW : VLT_CURSOR_NW_ARROW;
+        EXPECT_EQ(toolkit::testing::lastCursor(w->fInstance), cursor) << t.what;
         MoveTo(t.to);
         // The outline already shows what the resize will give.
         ASSERT_NE(Sizer(), nullptr) << t.what;
@@ -349,6 +361,7 @@ TEST_F(ObjectSizing, AHandleResizesTheSelectionAsTheDragSays) {
         Sizer()->GetShapeBounds(tracked);
         EXPECT_EQ(Text(QDRect{tracked.top, tracked.left, tracked.bottom, tracked.right}), t.a) << t.what;
         Release();
+        EXPECT_EQ(toolkit::testing::lastCursor(w->fInstance), 0x1C040002u) << t.what;
         ASSERT_NE(doc->fLastCommand, nullptr) << t.what;
         EXPECT_EQ(doc->fLastCommand->fNumber, 806) << t.what;
         EXPECT_EQ(Text(Obj(root, a)->bounds), t.a) << t.what;
