@@ -2,9 +2,9 @@
 // moves, the dispatch of a press to the tool clicks, and the tool clicks.
 //
 // Some clicks start a tracker or a click mode that the editor does not have
-// yet (the object dragger and sizer, the line draggers and point commands,
-// the line and bound-text modes, in-place text editing): those branches
-// return without doing anything until their classes exist.
+// yet (the line draggers and point commands, the line and bound-text modes,
+// in-place text editing): those branches return without doing anything
+// until their classes exist.
 #include <algorithm>
 
 #include "document/OMDefaultRec.h"
@@ -20,6 +20,8 @@
 #include "editor/LineHitTest.h"
 #include "editor/Marquee.h"
 #include "editor/OMChartWindow.h"
+#include "editor/OMObjectDragger.h"
+#include "editor/OMObjectSizer.h"
 #include "editor/SelectCmd.h"
 #include "editor/SymbolManager.h"
 #include "editor/SymbolManagerRegistry.h"
@@ -37,8 +39,11 @@ namespace {
 
 constexpr uint32_t kArrow = 0x1C040002, kTextCursor = 0x1C040005;
 constexpr int16_t kArrowTool = 0, kLineTool = 1, kTextTool = 2, kPolygonTool = 17;
+constexpr int16_t kShapeText = 2;
 constexpr int16_t kEditingRefused = 1100;
 constexpr int32_t kCreateSymbol = 807;
+// How far the mouse must go before a press counts as a drag.
+constexpr tagPOINT kArrowHysteresis{4, 4}, kSymbolHysteresis{2, 2}, kTextHysteresis{0, 0};
 
 struct Defaults {
     bool rulers = false, manualLines = false, dragToSize = false, contextual = false;
@@ -84,6 +89,15 @@ int16_t ShapeOf(TDocRoot* root, int16_t drawing, const hitTestStruct& hit) {
 }
 
 OMDocument* DocumentOf(TDocRoot* root) { return root ? root->document : nullptr; }
+
+// Starts a tracker its initialiser has set up; one that could not be set up
+// is freed before the failure goes on.
+template <class Tracker, class Init>
+void StartTracker(Init init, tagPOINT press, tagPOINT hysteresis) {
+    auto* tracker = new Tracker;
+    ProtectAndPass([&] { init(*tracker); }, [&] { tracker->Free(); });
+    tracker->HandleTrackBegin(press, hysteresis);
+}
 
 }  // namespace
 
@@ -243,9 +257,18 @@ bool OMChartWindow::DoArrowClick(hitTestStruct& hit, tagPOINT pt, int32_t modifi
                 // done here.
                 if (!ctrl && shift && !hit.onVertex) select(true, false, true, hit.index);
             } else if (hit.hit && !hit.isLine && (hit.result & kHitAnyHandle)) {
-                // A handle of a selected symbol: without Shift the object
-                // sizer resizes it, once the editor has it.
-                if (shift) select(false, false, true, hit.index);
+                // A handle of a selected symbol: Shift takes the symbol out of
+                // the selection, else the handle resizes it.
+                if (shift) {
+                    select(false, false, true, hit.index);
+                } else {
+                    const int32_t handle = hit.result & kHitAnyHandle;
+                    StartTracker<OMObjectSizer>(
+                        [&](OMObjectSizer& t) {
+                            t.IOMObjectSizer(this, fDrawing, hit.index, handle, tagPOINT{canvas.x, canvas.y});
+                        },
+                        pt, kArrowHysteresis);
+                }
             } else if (hit.hit && hit.isLine) {
                 select(true, true, shift, hit.index);
             } else if (!hit.hit) {
@@ -269,8 +292,12 @@ bool OMChartWindow::DoArrowClick(hitTestStruct& hit, tagPOINT pt, int32_t modifi
                     now->Completed();
                     now->Free();
                 }
-                // The drag itself is the object dragger's, once the editor
-                // has it.
+                if (drag)
+                    StartTracker<OMObjectDragger>(
+                        [&](OMObjectDragger& t) {
+                            t.IOMObjectDragger(this, fDrawing, hit.index, tagPOINT{canvas.x, canvas.y});
+                        },
+                        pt, kArrowHysteresis);
             }
             if (pending) {
                 SelectCmd* post = pending;
@@ -290,7 +317,7 @@ bool OMChartWindow::DoArrowClick(hitTestStruct& hit, tagPOINT pt, int32_t modifi
     return true;
 }
 
-bool OMChartWindow::DoTextClick(hitTestStruct& hit, tagPOINT, int32_t, UMsg* msg) {
+bool OMChartWindow::DoTextClick(hitTestStruct& hit, tagPOINT pt, int32_t, UMsg* msg) {
     TDocRoot* root = GetDocRoot();
     if (!root) return true;
     if (GetEditText()) {
@@ -307,9 +334,16 @@ bool OMChartWindow::DoTextClick(hitTestStruct& hit, tagPOINT, int32_t, UMsg* msg
     }
     root->SelectAllSymbols(fDrawing, 1, 0);
     root->SelectAllLines(fDrawing, 1, 0);
-    // A text symbol is drawn out by the object sizer, once the editor has
-    // it.
-    CloseEditing(hit.graf);
+    if (!CloseEditing(hit.graf)) return true;
+    // The text box is drawn out from the press, or made at its usual size by
+    // a plain click; the new symbol is opened for typing by in-place
+    // editing, which the editor does not have yet.
+    UPoint canvas{static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)};
+    Client quiet;
+    UWNDCONVERTPT(quiet, fInstance, &canvas, ucoord::Content, ucoord::Canvas);
+    StartTracker<OMObjectSizer>(
+        [&](OMObjectSizer& t) { t.IOMObjectSizerForCreate(this, fDrawing, kShapeText, tagPOINT{canvas.x, canvas.y}); },
+        pt, kTextHysteresis);
     return true;
 }
 
@@ -332,8 +366,14 @@ bool OMChartWindow::DoSymCreateClick(hitTestStruct& hit, int16_t shape, tagPOINT
             bool standard = d->stdSizeSymbols != 0 || (shape >= 101 && shape <= 124);
             if (WasLastPaletteClickShifted(false)) standard = !standard;
             if (!standard || shape <= kShapePaletteLine) {
-                // Drawn out to its size by the object sizer, once the editor
-                // has it.
+                // Drawn out to its size from the press.
+                UPoint canvas{static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)};
+                UWNDCONVERTPT(quiet, fInstance, &canvas, ucoord::Content, ucoord::Canvas);
+                StartTracker<OMObjectSizer>(
+                    [&](OMObjectSizer& t) {
+                        t.IOMObjectSizerForCreate(this, fDrawing, shape, tagPOINT{canvas.x, canvas.y});
+                    },
+                    pt, kSymbolHysteresis);
                 return;
             }
             SymbolManager* manager = LookupSymManager(shape);

@@ -130,6 +130,9 @@ void VTracker::HandleTrackContinue(tagPOINT point) {
     }
     tagPOINT scroll{};
     if (fMoved || fEarlyTracking || firstMove) {
+        // Constrained from the mouse again, not from the point the threshold
+        // was tested with: a handle offset or a minimum counts once.
+        if (!fMoved) fNext = point;
         if (fHasCanvas) AutoScroll(fNext, scroll);
         ConstrainOnce(fPrevious != fNext);
     }

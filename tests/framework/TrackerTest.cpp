@@ -24,6 +24,12 @@ public:
     std::vector<std::string>* log = nullptr;
     bool drawOnlyOnceMoved = false;  // as the shape trackers draw
     int* freed = nullptr;
+    tagPOINT shift{};  // added to every point constrained, as a handle offset is
+
+    void TrackConstrain(int16_t, tagPOINT, tagPOINT, tagPOINT& next, bool) override {
+        next.x = static_cast<int16_t>(next.x + shift.x);
+        next.y = static_cast<int16_t>(next.y + shift.y);
+    }
 
     void TrackMouse(int16_t phase, tagPOINT& anchor, tagPOINT&, tagPOINT& next, bool) override {
         log->push_back("track " + std::to_string(phase) + " " + Text(anchor) + " " + Text(next));
@@ -46,6 +52,7 @@ public:
     std::vector<std::string> trackLog;
     bool canUndo = false;
     bool drawOnlyOnceMoved = false;
+    tagPOINT shift{};
     int freed = 0;
     bool DoMouseDown(tagPOINT pt, int32_t, UMsg*) override {
         tracker = new RecordingTracker;
@@ -53,6 +60,8 @@ public:
         tracker->drawOnlyOnceMoved = drawOnlyOnceMoved;
         tracker->freed = &freed;
         tracker->ITracker(77, this, canUndo, false, this, GetInst(), pt);
+        tracker->shift = shift;
+        tracker->fConstrain = shift.x != 0 || shift.y != 0;
         tracker->HandleTrackBegin(pt, tagPOINT{4, 4});
         return true;
     }
@@ -127,6 +136,16 @@ TEST_F(Trackers, ThreePixelsIsNoFirstMoveFourIs) {
     EXPECT_EQ(Log(), (std::vector<std::string>{"track 1 50,50 50,50", "track 2 50,50 53,53", "track 2 50,50 47,47",
                                                "first move 0,4", "track 2 50,50 50,54", "track 3 50,50 60,60"}));
     EXPECT_EQ(view->freed, 1) << "a tracker that cannot be undone is freed at the end";
+}
+
+TEST_F(Trackers, EachPointIsConstrainedOnceTheFirstMoveIncluded) {
+    view->shift = tagPOINT{5, 0};
+    Mouse(MouseKind::Press, 50, 50);
+    Mouse(MouseKind::Move, 60, 50);
+    Mouse(MouseKind::Move, 70, 52);
+    Mouse(MouseKind::Release, 70, 52);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"track 1 55,50 55,50", "first move 10,0", "track 2 55,50 65,50",
+                                               "track 2 55,50 75,52", "track 3 55,50 75,52"}));
 }
 
 TEST_F(Trackers, AReleaseBeforeTheFirstMoveEndsAtTheLastPointTracked) {
