@@ -71,7 +71,9 @@ protected:
         unlined = Picture(w);
     }
     void TearDown() override {
-        toolkit::testing::clearModifiers();
+        // The keys held with the last input stay the live ones until the
+        // next: a plain move lets them go for the tests after this one.
+        Mouse(MouseKind::Move, 5, 5, 0);
         toolkit::testing::setFailureSetting(nullptr);
         if (doc->fModality && doc->fModality->HasModality()) doc->ExitModalState(false);
         gCurrentTracker = nullptr;
@@ -249,10 +251,8 @@ TEST_F(ManualLine, AClickWithoutAMoveBendsWhereItIsReleased) {
 TEST_F(ManualLine, ShiftOrCtrlMakesEverySegmentLevelOrUpright) {
     for (const auto& [key, qtKey] : {std::pair{0x10, int(Qt::ShiftModifier)}, {0x02, int(Qt::ControlModifier)}}) {
         Begin(a);
-        toolkit::testing::setModifiers(key);
         Drag({90, 65}, {260, 80}, qtKey);     // mostly across: level
         Drag({250, 150}, {250, 280}, qtKey);  // mostly down: upright, into c
-        toolkit::testing::clearModifiers();
         ASSERT_NE(Made(), nullptr) << key;
         const int16_t line = Made()->fSpec.connection;
         const std::vector<std::string> route = Route(line);
