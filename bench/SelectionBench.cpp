@@ -3,8 +3,10 @@
 // (every symbol and line is asked), a marquee over the whole drawing (every
 // symbol and line selected, their handles drawn and the census taken), and
 // a region over every symbol built pairwise and drawn, then set as the
-// clip, at scale 1 and at scale 4 (the printer's, and 4 x 100 %). Leaves out
-// opening the chart, which the drawing benchmark times.
+// clip, at scale 1 and at scale 4 (the printer's, and 4 x 100 %), and the
+// Select All command with the window (every symbol and line selected, their
+// handles drawn, the census taken). Leaves out opening the chart, which the
+// drawing benchmark times.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -13,6 +15,7 @@
 #include "document/OMObjectRec.h"
 #include "editor/HitTestStruct.h"
 #include "editor/MarqueeCommand.h"
+#include "editor/SelectCmd.h"
 #include "editor/SymbolManager.h"
 #include "platform/toolkit/Graphics.h"
 
@@ -80,6 +83,28 @@ void BM_MarqueeOverEverything(benchmark::State& state) {
     Deselect();
 }
 BENCHMARK(BM_MarqueeOverEverything)->Unit(benchmark::kMillisecond);
+
+void BM_SelectAllCommand(benchmark::State& state) {
+    OMChartWindow* w = TheChart().window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Deselect();
+        state.ResumeTiming();
+        SelectCmd command;
+        command.ISelectAll(Root(), kChart, w);
+        command.DoIt();
+        state.PauseTiming();
+        if (Root()->GetCountOfSymbolsSelected(kChart) != kRows * kColumns ||
+            Root()->GetCountOfLinesSelected(kChart) != kRows * kLinesPerRow) {
+            state.SkipWithError("Select All did not select everything");
+            state.ResumeTiming();
+            break;
+        }
+        state.ResumeTiming();
+    }
+    Deselect();
+}
+BENCHMARK(BM_SelectAllCommand)->Unit(benchmark::kMillisecond);
 
 // The union of every symbol's region, two by two.
 UId SelectionRegion(UId graf) {

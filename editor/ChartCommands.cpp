@@ -19,6 +19,7 @@
 #include "editor/PageBreaksCommand.h"
 #include "editor/PenColorCommand.h"
 #include "editor/PenPatternCommand.h"
+#include "editor/SelectCmd.h"
 #include "editor/SetArrowCommand.h"
 #include "editor/SetDrawingSizeCommand.h"
 #include "editor/SetLinePathCommand.h"
@@ -33,6 +34,8 @@
 #include "framework/Globals.h"
 
 namespace {
+
+constexpr int32_t kCmdSelectAll = 351, kCmdSelectLines = 352;
 
 bool In(int32_t command, int32_t first, int32_t last) { return command >= first && command <= last; }
 
@@ -100,6 +103,16 @@ VCommand* MakeChartCommand(OMChartWindow* window, int32_t command) {
     case 711: {
         auto* c = new AutoRenumberCommand;
         c->IAutoRenumberCommand(command, doc, drawing);
+        return c;
+    }
+    case kCmdSelectAll: {
+        auto* c = new SelectCmd;
+        c->ISelectAllSymbols(root, drawing, window);
+        return c;
+    }
+    case kCmdSelectLines: {
+        auto* c = new SelectCmd;
+        c->ISelectAllLines(root, drawing, window);
         return c;
     }
     case 713: return Attributes<NextSymbolNumberCommand>(command, doc, drawing);

@@ -1,6 +1,6 @@
-// The chart window's commands that change its drawing or its document's
-// settings: each menu command number made into its command, initialised for
-// the window's document and drawing.
+// The chart window's commands that change its drawing, its selection or its
+// document's settings: each menu command number made into its command,
+// initialised for the window's document and drawing.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "editor/OMModality.h"
 
+#include <type_traits>
+
 #include "document/OMDwgRec.h"
 #include "document/OMObjectRec.h"
 #include "document/TDocRoot.h"
@@ -52,30 +54,67 @@ void OMModalityHandler::IModalityHandler(OMDocument* document) {
     fModality = nullptr;
 }
 
+template <class Call>
+auto OMModalityHandler::Into(Call&& call) -> decltype(call()) {
+    ++fCallDepth;
+    auto leave = [this] {
+        if (--fCallDepth == 0) FreeSetAside();
+    };
+    if constexpr (std::is_void_v<decltype(call())>) {
+        ProtectAndPass([&] { call(); }, leave);
+        leave();
+    } else {
+        decltype(call()) answer{};
+        ProtectAndPass([&] { answer = call(); }, leave);
+        leave();
+        return answer;
+    }
+}
+
+void OMModalityHandler::Release(OMModality* modality) {
+    if (!modality || !modality->fFreeWhenDone) return;
+    if (fCallDepth > 0)
+        fSetAside.push_back(modality);
+    else
+        modality->Free();
+}
+
+void OMModalityHandler::FreeSetAside() {
+    // Freeing one may not reach the handler again; the list is taken first
+    // all the same.
+    std::vector<OMModality*> done;
+    done.swap(fSetAside);
+    for (OMModality* m : done) m->Free();
+}
+
 void OMModalityHandler::Free() {
     OMModality* current = fModality;
     fModality = nullptr;
     if (current && current->fFreeWhenDone) current->Free();
+    FreeSetAside();
     VObject::Free();
 }
 
 bool OMModalityHandler::ShouldCancelOnWindowChange(int16_t kind) {
-    return fModality && fModality->ShouldCancelOnWindowChange(kind);
+    return fModality && Into([&] { return fModality->ShouldCancelOnWindowChange(kind); });
 }
 bool OMModalityHandler::ShouldCancelOnSelectTool() { return fModality && fModality->fCancelOnToolChange; }
 
 void OMModalityHandler::StartModality() {
-    if (fModality) fModality->StartModality();
+    if (OMModality* m = fModality) Into([&] { m->StartModality(); });
 }
 
 void OMModalityHandler::EndModality() {
-    if (fModality) fModality->EndModality();
-    FreeOldModality();
+    OMModality* m = fModality;
+    if (m) Into([&] { m->EndModality(); });
+    // An ending that cancelled the modality has let it go already.
+    if (fModality == m) FreeOldModality();
 }
 
 void OMModalityHandler::CancelModality(bool redraw) {
-    if (fModality) fModality->CancelModality(redraw);
-    FreeOldModality();
+    OMModality* m = fModality;
+    if (m) Into([&] { m->CancelModality(redraw); });
+    if (fModality == m) FreeOldModality();
 }
 
 bool OMModalityHandler::HasModality() { return fModality != nullptr; }
@@ -90,45 +129,62 @@ bool OMModalityHandler::EnterNewModality(OMModality* modality) {
 void OMModalityHandler::FreeOldModality() {
     OMModality* old = fModality;
     fModality = nullptr;
-    if (old && old->fFreeWhenDone) old->Free();
+    Release(old);
 }
 
 int32_t OMModalityHandler::GetCurrentModalState() { return fModality ? fModality->fModalState : 0; }
 OMModality* OMModalityHandler::GetCurrentModality() { return fModality; }
 
-bool OMModalityHandler::PreSetupMenus(OMWindow* w) { return !fModality || fModality->PreSetupMenus(w); }
+bool OMModalityHandler::PreSetupMenus(OMWindow* w) {
+    OMModality* m = fModality;
+    return !m || Into([&] { return m->PreSetupMenus(w); });
+}
 void OMModalityHandler::PostSetupMenus(OMWindow* w) {
-    if (fModality) fModality->PostSetupMenus(w);
+    if (OMModality* m = fModality) Into([&] { m->PostSetupMenus(w); });
 }
-bool OMModalityHandler::PreMenuCommand(OMWindow* w, int32_t c) { return !fModality || fModality->PreMenuCommand(w, c); }
+bool OMModalityHandler::PreMenuCommand(OMWindow* w, int32_t c) {
+    OMModality* m = fModality;
+    return !m || Into([&] { return m->PreMenuCommand(w, c); });
+}
 void OMModalityHandler::PostMenuCommand(OMWindow* w, int32_t c) {
-    if (fModality) fModality->PostMenuCommand(w, c);
+    if (OMModality* m = fModality) Into([&] { m->PostMenuCommand(w, c); });
 }
-bool OMModalityHandler::DoUnspecifiedMsg(OMWindow* w, UMsg* m) { return !fModality || fModality->DoUnspecifiedMsg(w, m); }
-bool OMModalityHandler::DoKeyDown(OMWindow* w, int16_t ch, int32_t vk, int32_t mods, UMsg* m) {
-    return !fModality || fModality->DoKeyDown(w, ch, vk, mods, m);
+bool OMModalityHandler::DoUnspecifiedMsg(OMWindow* w, UMsg* msg) {
+    OMModality* m = fModality;
+    return !m || Into([&] { return m->DoUnspecifiedMsg(w, msg); });
 }
-bool OMModalityHandler::DoKeyUp(OMWindow* w, int16_t ch, int32_t vk, int32_t mods, UMsg* m) {
-    return !fModality || fModality->DoKeyUp(w, ch, vk, mods, m);
+bool OMModalityHandler::DoKeyDown(OMWindow* w, int16_t ch, int32_t vk, int32_t mods, UMsg* msg) {
+    OMModality* m = fModality;
+    return !m || Into([&] { return m->DoKeyDown(w, ch, vk, mods, msg); });
 }
-bool OMModalityHandler::DoMouseUp(OMWindow* w, tagPOINT p, int32_t mods, UMsg* m) {
-    return !fModality || fModality->DoMouseUp(w, p, mods, m);
+bool OMModalityHandler::DoKeyUp(OMWindow* w, int16_t ch, int32_t vk, int32_t mods, UMsg* msg) {
+    OMModality* m = fModality;
+    return !m || Into([&] { return m->DoKeyUp(w, ch, vk, mods, msg); });
 }
-bool OMModalityHandler::DoMouseDown(OMWindow* w, tagPOINT p, int32_t mods, UMsg* m) {
-    return !fModality || fModality->DoMouseDown(w, p, mods, m);
+bool OMModalityHandler::DoMouseUp(OMWindow* w, tagPOINT p, int32_t mods, UMsg* msg) {
+    OMModality* m = fModality;
+    return !m || Into([&] { return m->DoMouseUp(w, p, mods, msg); });
 }
-bool OMModalityHandler::DoMouseDrag(OMWindow* w, tagPOINT p, int32_t mods, UMsg* m) {
-    return !fModality || fModality->DoMouseDrag(w, p, mods, m);
+bool OMModalityHandler::DoMouseDown(OMWindow* w, tagPOINT p, int32_t mods, UMsg* msg) {
+    OMModality* m = fModality;
+    return !m || Into([&] { return m->DoMouseDown(w, p, mods, msg); });
 }
-bool OMModalityHandler::DoMouseMove(OMWindow* w, tagPOINT p, int32_t mods, UMsg* m) {
-    return !fModality || fModality->DoMouseMove(w, p, mods, m);
+bool OMModalityHandler::DoMouseDrag(OMWindow* w, tagPOINT p, int32_t mods, UMsg* msg) {
+    OMModality* m = fModality;
+    return !m || Into([&] { return m->DoMouseDrag(w, p, mods, msg); });
 }
-bool OMModalityHandler::DoMouseDouble(OMWindow* w, tagPOINT p, int32_t mods, UMsg* m) {
-    return !fModality || fModality->DoMouseDouble(w, p, mods, m);
+bool OMModalityHandler::DoMouseMove(OMWindow* w, tagPOINT p, int32_t mods, UMsg* msg) {
+    OMModality* m = fModality;
+    return !m || Into([&] { return m->DoMouseMove(w, p, mods, msg); });
 }
-bool OMModalityHandler::PreDraw(OMWindow* w, UId g, UDrawRec* r, UMsg* m) {
-    return !fModality || fModality->PreDraw(w, g, r, m);
+bool OMModalityHandler::DoMouseDouble(OMWindow* w, tagPOINT p, int32_t mods, UMsg* msg) {
+    OMModality* m = fModality;
+    return !m || Into([&] { return m->DoMouseDouble(w, p, mods, msg); });
 }
-void OMModalityHandler::PostDraw(OMWindow* w, UId g, UDrawRec* r, UMsg* m) {
-    if (fModality) fModality->PostDraw(w, g, r, m);
+bool OMModalityHandler::PreDraw(OMWindow* w, UId g, UDrawRec* r, UMsg* msg) {
+    OMModality* m = fModality;
+    return !m || Into([&] { return m->PreDraw(w, g, r, msg); });
+}
+void OMModalityHandler::PostDraw(OMWindow* w, UId g, UDrawRec* r, UMsg* msg) {
+    if (OMModality* m = fModality) Into([&] { m->PostDraw(w, g, r, msg); });
 }

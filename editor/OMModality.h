@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/Object.h"
 #include "framework/Points.h"
@@ -56,10 +57,16 @@ public:
     virtual int16_t TweakCurrentTool(int16_t tool);
 };
 
+// A hook often ends or cancels its own modality and then returns through
+// the modality's frames. So that nothing runs on a freed modality, one that
+// is let go while any call into a modality is under way is only set aside;
+// it is freed when the outermost such call has returned.
 class OMModalityHandler : public VObject {
 public:
     OMDocument* fDocument = nullptr;
     OMModality* fModality = nullptr;  // the current one, or null
+    int16_t fCallDepth = 0;           // calls into a modality under way
+    std::vector<OMModality*> fSetAside;  // let go during such a call, not yet freed
 
     void IModalityHandler(OMDocument* document);
     // Frees a current modality that asks to be freed.
@@ -68,7 +75,8 @@ public:
     virtual bool ShouldCancelOnWindowChange(int16_t kind);
     virtual bool ShouldCancelOnSelectTool();
     virtual void StartModality();
-    // The current modality ends or is cancelled, and is let go.
+    // The current modality ends or is cancelled, and is let go (a modality
+    // its own hook put in its place stays).
     virtual void EndModality();
     virtual void CancelModality(bool redraw);
     virtual bool HasModality();
@@ -93,6 +101,14 @@ public:
     virtual bool DoMouseDouble(OMWindow* window, tagPOINT pt, int32_t modifiers, UMsg* msg);
     virtual bool PreDraw(OMWindow* window, UId graf, UDrawRec* rec, UMsg* msg);
     virtual void PostDraw(OMWindow* window, UId graf, UDrawRec* rec, UMsg* msg);
+
+private:
+    // Runs the call into a modality counted, freeing what was set aside
+    // once the outermost call is over, also when it fails.
+    template <class Call>
+    auto Into(Call&& call) -> decltype(call());
+    void Release(OMModality* modality);
+    void FreeSetAside();
 };
 
 // Raised when a modality is entered while another is current.

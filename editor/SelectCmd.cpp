@@ -54,7 +54,15 @@ const char* SelectCmd::GetClassName() const { return "SelectCmd"; }
 
 void SelectCmd::DoIt() {
     if (!fRoot) return;
-    OMChartWindow* window = fWindow ? AsChartWindow(fWindow) : nullptr;
+    // The command may wait in the queue while its window closes (a document
+    // closing performs what is still queued after freeing its windows): the
+    // window is used only while it is still the drawing's, and the pointer
+    // is not followed before that is known.
+    OMChartWindow* window = nullptr;
+    if (fWindow) {
+        OMChartWindow* current = fRoot->GetDwgPtr(fDrawing) ? fRoot->GetChartWindowFor(fDrawing) : nullptr;
+        if (current && static_cast<VWindow*>(current) == fWindow) window = current;
+    }
     VDrawInfo info;
     UId graf = 0;
     Protect(
