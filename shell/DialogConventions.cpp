@@ -28,7 +28,10 @@
 #include "platform/windows/User.h"
 #include "shell/AboutBox.h"
 #include "shell/AlignDialog.h"
+#include "shell/DrawingSizeDialog.h"
+#include "shell/GridSpacingDialog.h"
 #include "shell/NumberDialog.h"
+#include "shell/StdSizeDialog.h"
 #include "shell/TitleDialog.h"
 #include "shell/TwoButtonDialog.h"
 
@@ -260,4 +263,11 @@ void RegisterDialogProcs() {
     UMODREGISTERPROC(c, "GENERICDLG", reinterpret_cast<UProc>(&GENERICDLG));
     UMODREGISTERPROC(c, "EDITTEXTFILTER", reinterpret_cast<UProc>(&EDITTEXTFILTER));
     UMODREGISTERPROC(c, "YESNODLG", reinterpret_cast<UProc>(&YESNODLG));
+    UMODREGISTERPROC(c, "GRIDSPACINGDLG", reinterpret_cast<UProc>(&GRIDSPACINGDLG));
+    UMODREGISTERPROC(c, "GRIDSPACINGEDITFILTER", reinterpret_cast<UProc>(&GRIDSPACINGEDITFILTER));
+    UMODREGISTERPROC(c, "VOIDFILTER", reinterpret_cast<UProc>(&VOIDFILTER));
+    UMODREGISTERPROC(c, "PCDWGSIZECALLBACK", reinterpret_cast<UProc>(&PCDWGSIZECALLBACK));
+    UMODREGISTERPROC(c, "MACDWGSIZECALLBACK", reinterpret_cast<UProc>(&MACDWGSIZECALLBACK));
+    UMODREGISTERPROC(c, "STDSIZEVOIDFILTER", reinterpret_cast<UProc>(&STDSIZEVOIDFILTER));
+    UMODREGISTERPROC(c, "MACSTDSIZECALLBACK", reinterpret_cast<UProc>(&MACSTDSIZECALLBACK));
 }
