@@ -32,6 +32,10 @@ void StdSizeDlgTracker::IStdSizeDlgTracker(stdSizeStruct* record, UId inst, tagP
     fMinimum = minimum;
     fMaximum = maximum;
     IOMShapeSizer(kTrackerCommand, record ? record->document : nullptr, false, false, nullptr, inst, press);
+    // The size is held between its limits by TrackMouse; the pointer is not
+    // kept inside the control (a control has no content bounds of its own
+    // to keep it in).
+    fLimit = false;
 }
 
 void StdSizeDlgTracker::SetGridding(bool on, tagPOINT step) {
