@@ -11,6 +11,7 @@ struct tyGridSpcInfo {
     double spacingH = 0, spacingV = 0;
     double smallest = 0, largest = 0;
     uint8_t unit = 0;  // 1 inches, 2 centimetres, other pixels
+    int32_t pixelsH = 0, pixelsV = 0;  // the spacings in whole pixels, set by the dialog
 };
 
 // The grid-spacing dialog: true when the user confirmed, the record holding

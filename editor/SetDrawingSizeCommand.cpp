@@ -11,9 +11,9 @@ DrawingSizeDialogProc gDrawingSizeDialog = nullptr;
 
 void SetDrawingSizeCommand::DoIt() {
     IBuffers();
-    const bool confirmed = gDrawingSizeDialog && gDrawingSizeDialog(&fSize);
+    if (gDrawingSizeDialog) gDrawingSizeDialog(&fSize);
     fState = 1;
-    if (confirmed && (fSize.chosenAcross != fSize.currentAcross || fSize.chosenDown != fSize.currentDown))
+    if ((fSize.chosenAcross != fSize.currentAcross || fSize.chosenDown != fSize.currentDown))
         UpdateDocument();
     else
         NotKept();

@@ -12,11 +12,19 @@ struct drawingSizeStruct {
     int16_t pageWidth = 0, pageHeight = 0;     // pixels
     int16_t currentAcross = 0, currentDown = 0;
     int16_t chosenAcross = 0, chosenDown = 0;  // the dialog's answer
+    // The dialog's page grid: cells across and down, grid units per cell,
+    // the grid's size and the filled corner, in grid units.
+    int16_t gridColumns = 0, gridRows = 0;
+    int16_t cellWidth = 0, cellHeight = 0;
+    int16_t gridWidth = 0, gridHeight = 0;
+    int16_t cornerAcross = 0, cornerDown = 0;
     int16_t unit = 0;
     int16_t height = 0, width = 0;             // the drawing's size in pixels
 };
 
-// The drawing-size dialog: true when confirmed. Set by the dialog's module;
+// The drawing-size dialog. It leaves the pages chosen in the record (the
+// current ones when the user cancelled); the command tells a change by
+// comparing them, whatever the dialog answers. Set by the dialog's module;
 // while none is set the command is taken as cancelled.
 using DrawingSizeDialogProc = bool (*)(drawingSizeStruct* record);
 extern DrawingSizeDialogProc gDrawingSizeDialog;

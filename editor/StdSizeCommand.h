@@ -14,6 +14,8 @@ struct stdSizeStruct {
     int16_t largestWidth = 0, largestHeight = 0;
     int16_t width = 0, height = 0;            // being edited
     int16_t entryWidth = 0, entryHeight = 0;  // on entry; the old record's only
+    int16_t shownWidth = 0, shownHeight = 0;  // the size the dialog draws
+    int16_t startWidth = 0, startHeight = 0;  // the size the dialog opened with
     int16_t unit = 0;
     uint8_t snapToGrid = 0;
     int16_t gridH = 0, gridV = 0;

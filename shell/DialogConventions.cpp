@@ -29,8 +29,11 @@
 #include "shell/AboutBox.h"
 #include "shell/AlignDialog.h"
 #include "shell/ChangeModeDialog.h"
+#include "shell/DrawingSizeDialog.h"
+#include "shell/GridSpacingDialog.h"
 #include "shell/NumberDialog.h"
 #include "shell/PreferencesDialog.h"
+#include "shell/StdSizeDialog.h"
 #include "shell/TitleDialog.h"
 #include "shell/TwoButtonDialog.h"
 
@@ -265,4 +268,11 @@ void RegisterDialogProcs() {
     UMODREGISTERPROC(c, "CHANGEMODEDLG", reinterpret_cast<UProc>(&CHANGEMODEDLG));
     UMODREGISTERPROC(c, "CHANGEMODEVOIDFILTER", reinterpret_cast<UProc>(&CHANGEMODEVOIDFILTER));
     UMODREGISTERPROC(c, "CHANGEMODEDLGOPTIONS", reinterpret_cast<UProc>(&CHANGEMODEDLGOPTIONS));
+    UMODREGISTERPROC(c, "GRIDSPACINGDLG", reinterpret_cast<UProc>(&GRIDSPACINGDLG));
+    UMODREGISTERPROC(c, "GRIDSPACINGEDITFILTER", reinterpret_cast<UProc>(&GRIDSPACINGEDITFILTER));
+    UMODREGISTERPROC(c, "VOIDFILTER", reinterpret_cast<UProc>(&VOIDFILTER));
+    UMODREGISTERPROC(c, "PCDWGSIZECALLBACK", reinterpret_cast<UProc>(&PCDWGSIZECALLBACK));
+    UMODREGISTERPROC(c, "MACDWGSIZECALLBACK", reinterpret_cast<UProc>(&MACDWGSIZECALLBACK));
+    UMODREGISTERPROC(c, "STDSIZEVOIDFILTER", reinterpret_cast<UProc>(&STDSIZEVOIDFILTER));
+    UMODREGISTERPROC(c, "MACSTDSIZECALLBACK", reinterpret_cast<UProc>(&MACSTDSIZECALLBACK));
 }

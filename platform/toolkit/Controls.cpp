@@ -458,6 +458,13 @@ public:
         case umsg::Show:
             if (w) w->setVisible(msg.p1 != 0);
             return true;
+        case umsg::Size:
+            // Only a new size (p2 3) means anything to a control: p1 packs
+            // its width and height. A void's backing image follows it.
+            if (msg.p2 != 3) return false;
+            if (w) w->resize(std::max<int>(0, UPointX(msg.p1)), std::max<int>(0, UPointY(msg.p1)));
+            if (Surface* s = dynamic_cast<Surface*>(this)) s->ensureImage();
+            return true;
         case umsg::SetText: return setText(c, msg, result);
         case umsg::InsertRow: return kind == ControlKind::List && insertRow(c, msg, result);
         case umsg::Click: return setState(c, msg, result);

@@ -38,11 +38,14 @@ bool StdDialog(stdSizeStruct* r) {
     r->height = gStdAnswer.height;
     return true;
 }
+// As the drawing-size dialog does, it answers false either way and leaves
+// the pages chosen in the record.
 bool SizeDialog(drawingSizeStruct* r) {
-    if (!gConfirm) return false;
-    r->chosenAcross = gPagesAcross;
-    r->chosenDown = gPagesDown;
-    return true;
+    if (gConfirm) {
+        r->chosenAcross = gPagesAcross;
+        r->chosenDown = gPagesDown;
+    }
+    return false;
 }
 
 class SettingsCommands : public ChartWindowTest {
