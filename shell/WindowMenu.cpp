@@ -38,7 +38,7 @@ constexpr int16_t kMaxListedWindows = 8;
 constexpr int32_t kAppend = -5;
 constexpr uint32_t kWindowListWord = 0x401001;  // activate, destroy, title
 constexpr int32_t kFilterKind = 4;
-constexpr int kTitleBytes = 256;
+constexpr int kTitleBytes = 256;  // window titles are at most 255 bytes
 
 UId SpecialMenu() { return idApp ? MBFindMenuIDByCommandNo(kSpecialMenu) : 0; }
 
@@ -207,7 +207,7 @@ int32_t MBFindWindowItemPos(const char* title) {
     if (!menu || !title) return kAppend;
     const int32_t count = UMENUGETITEMCOUNT(gClient, menu);
     for (int32_t at = kFirstWindowPosition; at < count; ++at) {
-        char text[2 * kTitleBytes] = "";
+        char text[2 * kTitleBytes] = "";  // room for every '&' doubled
         UMENUGETITEMTEXT(gClient, menu, at, text, sizeof text);
         if (CompareBytes(ShownTitle(text), title) >= 0) return at;
     }

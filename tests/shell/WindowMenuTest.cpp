@@ -226,6 +226,7 @@ TEST_F(WindowMenuTest, ChoosingAnItemBringsItsWindowForwardAndOnlyTheFrontWindow
     for (QAction* a : Items()) EXPECT_TRUE(a->isEnabled()) << Shown(a->text());
     EXPECT_EQ(Checked(), Untitled({2}));
 
+    ASSERT_NE(Item("Untitled 1"), nullptr);
     Item("Untitled 1")->trigger();
     Turns();
     EXPECT_EQ(UWNDGETACTIVE(gClient), first);
