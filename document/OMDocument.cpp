@@ -21,6 +21,7 @@
 #include "shell/MenuModes.h"
 #include "shell/OptionsDialog.h"
 #include "shell/ToolPalette.h"
+#include "shell/WindowMenu.h"
 
 int16_t gUntitledDocCounter = 0;
 
@@ -97,7 +98,7 @@ void OMDocument::DoMakeViews(bool) {
     FailNIL(header);
     const int16_t current = header->currentDrawing;
     fDocRoot->UnlockHeader();
-    fDocRoot->MakeChartWindowFor(current);
+    OMChartWindow* window = fDocRoot->MakeChartWindowFor(current);
     if (fFileStream) {
         if (auto* stream = dynamic_cast<VFileStream*>(fFileStream)) {
             if (VFileSpec* spec = stream->GetFileSpec()) SetTitleFromFile(*spec);
@@ -105,6 +106,7 @@ void OMDocument::DoMakeViews(bool) {
     }
     // The charts are laid out on the current printer's pages.
     fDocRoot->HandlePageSetup();
+    if (window) MBAddWindow(window->fInstance);
 }
 
 void OMDocument::DoSetupMenus() {

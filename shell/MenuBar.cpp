@@ -14,6 +14,7 @@
 #include "platform/toolkit/Messages.h"
 #include "platform/windows/Menus.h"
 #include "shell/MenuHelpers.h"
+#include "shell/WindowMenu.h"
 #include "text/FontManager.h"
 
 VMemDesc* gMenuCommandAssoc = nullptr;
@@ -115,6 +116,7 @@ void MBStartup() {
     if (gMenuCommandAssoc) MBEnd();
     gMenuCommandAssoc = VMemAllocHandle(kMenuAssocFirstBytes);
     gMenuAssocCount = 0;
+    MBMakeWindowList();
     MBFixStyleMenu();
     MBRegisterMenuTitles();
     // The font manager builds the Recent Fonts submenu and enters it.
@@ -123,6 +125,7 @@ void MBStartup() {
 
 void MBEnd() {
     FMDestroyFontManager();
+    MBFreeWindowList();
     if (gMenuCommandAssoc) VMemFreeHandle(gMenuCommandAssoc);
     gMenuCommandAssoc = nullptr;
     gMenuAssocCount = 0;

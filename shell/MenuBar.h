@@ -50,11 +50,12 @@ private:
 };
 
 // Sets the menus up for the run: the association table, with every menu of
-// the menu bar entered by its title, and the font manager with its Recent
-// Fonts submenu at position 2 of the Text menu. A table left from an earlier
-// start is freed first.
+// the menu bar entered by its title, the empty window list of the Special
+// menu, and the font manager with its Recent Fonts submenu at position 2 of
+// the Text menu. A table left from an earlier start is freed first.
 void MBStartup();
-// Destroys the font manager and frees the association table.
+// Destroys the font manager and frees the association table and the window
+// list.
 void MBEnd();
 
 // Enters the program's menus by their titles, in the order the program

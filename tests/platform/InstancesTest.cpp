@@ -104,6 +104,9 @@ TEST_F(Instances, FilterWordsSelectTheTypes) {
         {{0x1, 0, 0, 0}, 1257, true},                  // 1256 and above: every filter
         {{0x8, 0, 0, 0}, umsg::Focus, true},
         {{0x10, 0, 0, 0}, umsg::Focus, false},
+        {{0x401001, 0, 0, 0}, umsg::Destroy, true},    // a listed window: bits 0, 12 and 22
+        {{0x401001, 0, 0, 0}, umsg::SetText, true},
+        {{0x401001, 0, 0, 0}, umsg::Close, false},
     };
     UId app = MakeApp(false);
     for (const Selection& s : cases) {

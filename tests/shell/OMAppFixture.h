@@ -35,6 +35,7 @@
 #include "shell/OMApp.h"
 #include "shell/Preferences.h"
 #include "shell/ProgramSettings.h"
+#include "shell/WindowMenu.h"
 #include "shell/WindowPlacement.h"
 #include "tests/support/ProgramHome.h"
 #include "tests/support/SeamFiles.h"
@@ -117,6 +118,7 @@ protected:
         FMDestroyFontManager();
         gMenuCommandAssoc = nullptr;
         gMenuAssocCount = 0;
+        MBFreeWindowList();
         app->fInstance = 0;
         app->Free();
         app = nullptr;
