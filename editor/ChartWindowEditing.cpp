@@ -284,7 +284,10 @@ void OMChartWindow::UpdateVarTextFromTextWorld(int16_t object, uint32_t tw) {
     if (stored->text) VMemFreeHandle(stored->text);
     stored->text = block;
     stored->dataSize = static_cast<uint32_t>(size);
-    if (resized) {
+    // A free text always proposes its text's rectangle; one it already has
+    // is no resize, and must not mark the document changed (a save would
+    // otherwise leave it changed at once).
+    if (resized && !imgEqualRect(bounds, stored->bounds)) {
         auto* ask = new AskResizeCmd;
         ask->IAskResizeCmd(root, fDrawing, object, bounds, stored->shape != kShapeCaption);
         gApplication->PostCommand(ask);
