@@ -119,7 +119,12 @@ protected:
             Key(key, text);
         }
     }
-    void ShiftEnter() { Key(Qt::Key_Return, "\r", Qt::ShiftModifier); }
+    void ShiftEnter() {
+        Key(Qt::Key_Return, "\r", Qt::ShiftModifier);
+        // Shift let go, so that it is not left held for what runs next.
+        ASSERT_TRUE(toolkit::testing::injectKey(w->fInstance, Qt::Key_Shift, 0, "", false));
+        Turns();
+    }
 
     std::string RecordText(int16_t object) {
         VVarText t(Obj(root, object)->text);
