@@ -29,11 +29,13 @@
 #include "framework/Failure.h"
 #include "framework/Globals.h"
 #include "imaging/imgPort.h"
+#include "platform/toolkit/Client.h"
 #include "platform/toolkit/Dialogs.h"
 #include "platform/toolkit/Instances.h"
 #include "platform/toolkit/Windows.h"
 #include "shell/OMApp.h"
 #include "shell/ToolPalette.h"
+#include "text/TextWidget.h"
 
 namespace {
 
@@ -320,16 +322,27 @@ bool OMChartWindow::DoArrowClick(hitTestStruct& hit, tagPOINT pt, int32_t modifi
 bool OMChartWindow::DoTextClick(hitTestStruct& hit, tagPOINT pt, int32_t, UMsg* msg) {
     TDocRoot* root = GetDocRoot();
     if (!root) return true;
-    if (GetEditText()) {
-        // A press inside the text being edited belongs to the edit; the
-        // edit's rectangle is the in-place editor's, which passes every
-        // press on to it.
-        DoEditMouse(msg);
-        return true;
+    if (const uint32_t edited = GetEditText()) {
+        // A press inside the text being edited belongs to the edit, whatever
+        // lies under it.
+        URect r{};
+        UPoint at{static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)};
+        Client quiet;
+        if (UTWGETATTR(quiet, edited, hit.graf, 8, &r, sizeof r) &&
+            UWNDCONVERTPT(quiet, fInstance, &at, ucoord::Content, ucoord::Canvas) && at.x >= r.left &&
+            at.x < r.right && at.y >= r.top && at.y < r.bottom) {
+            DoEditMouse(msg);
+            return true;
+        }
     }
     if (hit.hit) {
-        // A symbol that can have text is opened for editing by in-place
-        // editing, which the editor does not have yet.
+        if (hit.isLine) return true;
+        if (hit.index == GetEditObjectIndex()) {
+            DoEditMouse(msg);
+            return true;
+        }
+        const OMObjectRec* obj = GetDwgPtr()->objects->GetObjectPtr(hit.index);
+        if (obj && ShapeCanHaveText(obj->shape) && OpenEditing(hit.index, hit.graf, false, true)) DoEditMouse(msg);
         return true;
     }
     root->SelectAllSymbols(fDrawing, 1, 0);

@@ -6,15 +6,18 @@
 #include "document/OMDwgRec.h"
 #include "document/ShapePredicates.h"
 #include "document/TDocRoot.h"
+#include "editor/OMChartWindow.h"
 #include "editor/ObjectUtilities.h"
 #include "editor/SymbolManager.h"
 #include "editor/SymbolManagerRegistry.h"
+#include "framework/DrawInfo.h"
 #include "framework/Failure.h"
 #include "imaging/Geometry.h"
 
 namespace {
 // The symbol fell wholly outside the drawing: nothing is made, nothing said.
 constexpr int16_t kOffTheDrawing = 2;
+constexpr int32_t kPasteNumber = 347;
 }  // namespace
 
 void CreateSymCmd::ICreateSymCmd(int32_t number, OMDocument* document, int16_t drawing, int16_t shape,
@@ -56,8 +59,22 @@ void CreateSymCmd::DoIt() {
             fCreated = Create1Symbol(fRect);
             fRoot->InvalidateSymbol(fDrawing, fCreated);
             fRoot->UpdateSelection(fDrawing);
+            OpenTextOfNewSymbol();
         },
         [](TryHandler& h) {
             if (gLastError == kOffTheDrawing) h.propagate = false;
         });
+}
+
+void CreateSymCmd::OpenTextOfNewSymbol() {
+    // Pasted text fills its new symbol itself.
+    if (!ShapeCanHaveText(fShape) || fNumber == kPasteNumber) return;
+    OMChartWindow* window = fRoot->GetDwgPtr(fDrawing)->chartWindow;
+    if (!window) return;
+    VDrawInfo info;
+    const UId graf = window->StartDrawing(0, &info);
+    if (!graf) return;
+    ProtectAndPass([&] { window->OpenEditing(fCreated, graf, false, fOpenText != 0); },
+                   [&] { window->StopDrawing(graf, &info); });
+    window->StopDrawing(graf, &info);
 }

@@ -23,5 +23,8 @@ public:
     // inside the drawing. A rectangle wholly off the drawing fails with
     // error 2.
     virtual int16_t Create1Symbol(const QDRect& r);
+    // A new symbol that can have text is opened for editing in its chart
+    // window, unless it was made for pasted text.
     void DoIt() override;
+    void OpenTextOfNewSymbol();
 };

@@ -156,6 +156,7 @@ void OMChartWindow::DoFocus(bool focused) { OMWindow::DoFocus(focused); }
 bool OMChartWindow::DoUnspecifiedMsg(UMsg* msg) { return VWindow::DoUnspecifiedMsg(msg); }
 
 void OMChartWindow::DoMenuCommand(int32_t command) {
+    if (DoEditMenuCommand(command)) return;
     switch (command) {
     case kCmdCloseDocument: CloseByUser(); return;
     case kCmdPrintDrawing: PrintChartDrawing(this); return;
@@ -468,16 +469,28 @@ bool OMChartWindow::Activate(bool active) {
     TDocRoot* root = document ? document->GetDocRoot() : nullptr;
     if (active) {
         if (document) document->ReportWindowActivate(&triple, 0);
-        // Editing resumes where it was; nothing else to do while nothing is
-        // edited.
+        // Editing resumes where it was: the text world takes the caret again.
+        if (!root || fDrawing == 0) return true;
+        if (const uint32_t edited = GetEditText()) {
+            VDrawInfo info;
+            if (const UId graf = StartDrawing(0, &info)) {
+                UTWSEND(gClient, edited, graf, twmsg::Activate, 1, nullptr, 0);
+                StopDrawing(graf, &info);
+            }
+        }
         return true;
     }
     if (!root || fDrawing == 0) return true;
     VDrawInfo info;
     const UId graf = StartDrawing(0, &info);
     if (graf) {
-        if (GetEditText()) {
-            ProtectAndPass([&] { CloseEditing(graf); }, [&] { StopDrawing(graf, &info); });
+        if (const uint32_t edited = GetEditText()) {
+            // While the shell asks for it, the text only gives up its caret
+            // and editing goes on.
+            if (gShouldIgnoreWindowDeactivate)
+                UTWSEND(gClient, edited, graf, twmsg::Activate, 0, nullptr, 0);
+            else
+                ProtectAndPass([&] { CloseEditing(graf); }, [&] { StopDrawing(graf, &info); });
         }
         StopDrawing(graf, &info);
     } else if (GetEditText()) {
@@ -493,10 +506,20 @@ void OMChartWindow::CloseAndFree() {
         VDrawInfo info;
         if (const UId graf = StartDrawing(0, &info)) {
             if (GetEditObjectIndex() > 0) {
+                // The window goes: its text world goes with it, unwritten.
                 document->CommitLastCommand();
+                const uint32_t edited = GetEditText();
+                UTWSEND(gClient, edited, graf, twmsg::Activate, 0, nullptr, 0);
+                URect r{};
+                Client quiet;
+                if (UTWGETATTR(quiet, edited, graf, 8, &r, sizeof r) &&
+                    UWNDCONVERTRECT(quiet, fInstance, &r, ucoord::Canvas, ucoord::Content))
+                    UWNDINVALIDATERECT(quiet, fInstance, &r);
+                UTWDESTROY(gClient, edited, 0);
                 OMDwgRec* dwg = GetDwgPtr();
                 dwg->editText = 0;
                 dwg->editObject = 0;
+                fEditCapture = 0;
             }
             StopDrawing(graf, &info);
         }
@@ -522,10 +545,8 @@ void OMChartWindow::CloseAndFree() {
 
 // ---- 6. In-place editing -------------------------------------------------------
 //
-// The text widget that edits a symbol's text in place is the text
-// subsystem's; the window only keeps the drawing's record of it. While
-// nothing is edited (always, until the widget exists) each step below has
-// nothing to do.
+// The drawing's record of the text being edited; the editing itself is in
+// ChartWindowEditing.cpp.
 
 uint32_t OMChartWindow::GetEditText() {
     auto* document = dynamic_cast<OMDocument*>(fDocument);
@@ -541,12 +562,6 @@ int16_t OMChartWindow::GetEditObjectIndex() {
     return root->GetDwgPtr(fDrawing)->editObject;
 }
 
-bool OMChartWindow::CloseEditing(UId) { return GetEditText() == 0; }
-bool OMChartWindow::DoEditKeyDown(int16_t, int32_t, int32_t, UMsg*) { return false; }
-bool OMChartWindow::DoEditMouse(UMsg*) { return true; }
-void OMChartWindow::DrawEdit(UId, UDrawRec*, UMsg*) {}
-void OMChartWindow::DoEditSetupMenus() {}
-void OMChartWindow::PrepareWindForSavePrint() {}
 
 // ---- 7. Notecard titles --------------------------------------------------------
 

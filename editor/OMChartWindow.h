@@ -46,6 +46,7 @@ public:
     imgPortUCS* fPort = nullptr;   // owned
     tagPOINT fRulerMark{};         // window coordinates; (0, 0) none shown
     tagPOINT fLastEmptyClick{};    // canvas point of the last click on empty canvas
+    uint8_t fEditCapture = 0;      // the text being edited took the press
 
     // The window (not framed) with its port, of kind 1; the port measures
     // with the printer's context when the document has a printer. A window
@@ -119,17 +120,35 @@ public:
     // Moves the ruler mark to the pointer, kept within the rulers' ends.
     void MoveRulerMark(tagPOINT pointer);
 
-    // In-place editing of a symbol's text, kept in the drawing record: the
-    // text widget and the object being edited (0 none).
+    // In-place editing of a symbol's text (ChartWindowEditing.cpp), kept in
+    // the drawing record: the text world and the object being edited (0
+    // none).
     uint32_t GetEditText();
     int16_t GetEditObjectIndex();
-    // Each does nothing while nothing is edited.
+    // Opens a text world on the object, closing any editing first; false,
+    // and nothing opened, when that editing could not be closed. With
+    // useDefaults the world takes the document's default text attributes,
+    // else the object's own record.
+    bool OpenEditing(int16_t object, UId graf, bool useDefaults, bool activate);
+    // Writes the text back and ends editing: an emptied free text is deleted
+    // undoably, a text that outgrew its symbol gets the resize offered. True
+    // when the text fits (or nothing was edited); false also when the text
+    // could not be stored and editing stays open.
     bool CloseEditing(UId graf);
+    uint32_t CreateTextWorldFor(int16_t object, UId graf, bool useDefaults, bool activate);
+    void UpdateTextWorldFromVarText(uint32_t tw, int16_t object, UId graf);
+    void UpdateVarTextFromTextWorld(int16_t object, uint32_t tw);
+    // Each does nothing (and takes nothing) while nothing is edited.
     bool DoEditKeyDown(int16_t ch, int32_t vkey, int32_t modifiers, UMsg* msg);
     bool DoEditMouse(UMsg* msg);
     void DrawEdit(UId graf, UDrawRec* rec, UMsg* msg);
+    bool DoEditMenuCommand(int32_t command);
     void DoEditSetupMenus();
+    // Writes the edited text back into its symbol, editing going on.
     void PrepareWindForSavePrint();
+    // Set from a press the text world took until the next release.
+    bool SetEditCapture(bool captured);
+    bool IsEditCaptured();
 
     // The Text menus from the census or the defaults; fills the current
     // text attributes the text commands apply.

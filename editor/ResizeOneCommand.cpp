@@ -13,7 +13,8 @@ bool ResizeOneCommand::IResizeOneCommand(int32_t number, VEvtHandler* handler, b
                                          int16_t object, const QDRect* requested) {
     ICommand(number, handler, true, causesChange);
     fObject = object;
-    fRequested = requested;
+    fHasRequest = requested != nullptr;
+    if (requested) fRequested = *requested;
     return true;
 }
 
@@ -32,8 +33,8 @@ void ResizeOneCommand::DoIt() {
     const OMObjectRec* obj = objects->GetObjectPtr(fObject);
     FailNIL(obj);
     const int16_t shape = obj->shape;
-    if (fRequested)
-        fNewRect = *fRequested;
+    if (fHasRequest)
+        fNewRect = fRequested;
     else
         GetDestRect(obj, fNewRect);
     SymbolManager* manager = LookupSymManager(shape);

@@ -8,12 +8,14 @@
 class ResizeOneCommand : public ResizeCommand {
 public:
     QDRect fNewRect{};
-    const QDRect* fRequested = nullptr;  // may be null
+    QDRect fRequested{};      // the command's own copy, so queued resizes never share one
+    bool fHasRequest = false;
     int16_t fObject = 0;
 
     using ResizeCommand::ResizeCommand;
 
-    // Always undoable; the object list is made when the command is done.
+    // Always undoable; the object list is made when the command is done. The
+    // requested rectangle (may be null) is copied.
     virtual bool IResizeOneCommand(int32_t number, VEvtHandler* handler, bool canUndo, bool causesChange,
                                    int16_t object, const QDRect* requested);
     void CalculateNewBounds() override;

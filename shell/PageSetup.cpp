@@ -25,6 +25,7 @@
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Windows.h"
 #include "shell/StatusBox.h"
+#include "text/TextWidget.h"
 
 namespace {
 
@@ -100,6 +101,13 @@ void RemeasureText(TDocRoot* root, int16_t drawing, VPrinter* printer) {
                     return true;
                 },
                 0);
+            // The text being edited is laid out again as the printer sets it.
+            if (const uint32_t edited = window->GetEditText()) {
+                UTWSETMEASUREDC(gClient, edited, printer->GetMeasureDC());
+                TWRectsInfo rects{};
+                rects.flags = 4;
+                UTWSEND(gClient, edited, graf, twmsg::Resize, 0, &rects, 0);
+            }
         },
         [&] { window->StopDrawing(graf, &info); });
     window->StopDrawing(graf, &info);

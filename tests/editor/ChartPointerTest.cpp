@@ -6,6 +6,7 @@
 
 #include "document/OMDefaultRec.h"
 #include "document/TObjArray.h"
+#include "editor/ObjectUtilities.h"
 #include "editor/SelectCmd.h"
 #include "platform/toolkit/TestSeams.h"
 #include "shell/OMApp.h"
@@ -197,10 +198,12 @@ TEST_F(ChartPointerTest, APressSelectsAddsClearsOrSwitchesTheToolAsItsModifiersS
         {"select b again", 0, 290, 65, 0, false, true, 0},
         {"a plain press on a selects it alone", 0, 90, 65, 0, true, false, 0},
         {"Shift on nothing keeps the selection", 0, 400, 300, kShift, true, false, 0},
-        {"Ctrl on a symbol: the text tool", 1, 290, 65, kCtrl, true, false, 2},
-        {"Alt on a symbol: the line tool", 0, 290, 65, kAlt, true, false, 1},
+        // The text tool opens b's text for editing, which clears the selection.
+        {"Ctrl on a symbol: the text tool", 1, 290, 65, kCtrl, false, false, 2},
+        {"Alt on a symbol: the line tool", 0, 290, 65, kAlt, false, false, 1},
         {"a symbol tool on a symbol works as the arrow", 4, 290, 65, 0, false, true, 4},
     };
+    for (int16_t symbol : {a, b}) Util_CreateVarText(root, kChart, symbol);
     for (const Case& t : cases) {
         Tool(t.tool);
         const int16_t objects = Objects();
