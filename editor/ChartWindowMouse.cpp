@@ -2,9 +2,8 @@
 // moves, the dispatch of a press to the tool clicks, and the tool clicks.
 //
 // Some clicks start a tracker or a click mode that the editor does not have
-// yet (the line draggers and point commands, the line and bound-text modes,
-// in-place text editing): those branches return without doing anything
-// until their classes exist.
+// yet (the line draggers and point commands, the line and bound-text modes):
+// those branches return without doing anything until their classes exist.
 #include <algorithm>
 
 #include "document/OMDefaultRec.h"
@@ -349,8 +348,7 @@ bool OMChartWindow::DoTextClick(hitTestStruct& hit, tagPOINT pt, int32_t, UMsg* 
     root->SelectAllLines(fDrawing, 1, 0);
     if (!CloseEditing(hit.graf)) return true;
     // The text box is drawn out from the press, or made at its usual size by
-    // a plain click; the new symbol is opened for typing by in-place
-    // editing, which the editor does not have yet.
+    // a plain click; the command that makes it opens it for typing.
     UPoint canvas{static_cast<int16_t>(pt.x), static_cast<int16_t>(pt.y)};
     Client quiet;
     UWNDCONVERTPT(quiet, fInstance, &canvas, ucoord::Content, ucoord::Canvas);
