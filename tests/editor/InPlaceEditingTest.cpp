@@ -185,11 +185,14 @@ TEST_F(InPlaceEditing, TypedTextAndEnterReachTheRecordWhenShiftEnterEndsEditing)
     EXPECT_EQ(doc->GetCurrentTool(), 0) << "Shift+Enter goes on to pick the pointer tool";
 
     // Opened again, the world holds the stored text; a click elsewhere on
-    // the canvas with the text tool ends editing.
+    // the canvas with the text tool ends this editing and opens a new text
+    // box for typing there.
     TextClickOn(box);
     EXPECT_EQ(WorldText(), "Flow (1).\r");
     TextClick(600, 600);
-    EXPECT_EQ(w->GetEditText(), 0u);
+    EXPECT_NE(w->GetEditObjectIndex(), box);
+    EXPECT_EQ(RecordText(box), "Flow (1).\r");
+    EXPECT_EQ(WorldText(), "");
 }
 
 TEST_F(InPlaceEditing, ANewSymbolOpensForTypingAndATextClickMovesEditingToAnother) {

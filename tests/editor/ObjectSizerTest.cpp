@@ -276,16 +276,16 @@ TEST_F(ObjectSizing, ANewSymbolIsMadeFromItsDragOnlyAtItsShapesMinimumSize) {
 TEST_F(ObjectSizing, ATextClickMakesABoxOfTheUsualSizeEvenWhenHeldStill) {
     OpenWindow();
     for (const auto& [held, made] : {std::pair{false, "120,150,136,350"}, {true, "220,150,236,350"}}) {
-        const std::vector<int16_t> before = NewObjects({});
         const tagPOINT at{150, static_cast<int16_t>(held ? 220 : 120)};
         Tool(2);
         Press(at);
         // Held: the pointer reports itself where it was pressed.
         if (held) MoveTo(at);
         Release();
-        std::vector<int16_t> now = NewObjects({});
-        ASSERT_EQ(now.size(), before.size() + 1) << held;
-        const int16_t text = now.back();
+        // The new box is opened for typing at once; the empty one made
+        // before it went when editing moved on.
+        const int16_t text = w->GetEditObjectIndex();
+        ASSERT_GT(text, 0) << held;
         EXPECT_EQ(Obj(root, text)->shape, 2) << held;
         EXPECT_EQ(Text(Obj(root, text)->bounds), made) << held;
     }
