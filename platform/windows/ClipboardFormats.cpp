@@ -77,6 +77,7 @@ BOOL CloseClipboard() { return TRUE; }
 
 BOOL IsClipboardFormatAvailable(UINT format) {
     if (format != CF_DIB && format != CF_BITMAP) return FALSE;
+    Refresh();
     return toolkit::clipboardImage(nullptr) ? TRUE : FALSE;
 }
 
