@@ -14,6 +14,8 @@
 
 #include "shell/CutCopyAndPasteCmd.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -58,11 +60,14 @@ namespace {
 constexpr int16_t kBadCommand = 13055, kCannotOpenClip = 13057, kNoClipFile = 13058, kNoMoreStreams = 13059,
                   kBadPrivateData = 13060, kNoPrivateData = 13061, kNothingToPaste = 14998, kEmptyText = 14999;
 constexpr int16_t kSilent = 1;
+constexpr int32_t kMsgCommandFailed = 2;
 constexpr int16_t kUserCancel = 2;
 
 constexpr int32_t kYesNoQuestion = 0x24, kYesNoCancelQuestion = 0x23, kAbortRetryIgnoreExclamation = 0x32;
 
 constexpr uint8_t kShapeCustomPolygon = 17;
+// The height pasted text is first laid out in.
+constexpr int32_t kTallArea = 30000;
 constexpr int16_t kPictureKindMac = 0, kPictureKindEnvelope = 8;
 
 const char* const kCopyImagesQuestion =
@@ -163,6 +168,11 @@ void CutCopyAndPasteCmd::DoIt() {
                 });
                 if (clipOpened) gClipboard->CloseClip();
                 FreeFileBlock();
+                // Reported as this command failing, unless the user ended it.
+                if (gLastMessage != 1) {
+                    gLastMessage = kMsgCommandFailed;
+                    gLastCommand = fNumber;
+                }
                 if (inPictures && !asked && gLastError != kSilent) {
                     asked = true;
                     const int answer =
@@ -195,15 +205,16 @@ void CutCopyAndPasteCmd::CutOrCopy(bool& inPictures, bool picturesAllowed, bool&
     const int32_t symbolStatus = VPrefGetInt(gSystemGroup, "UseSymbolStatusBeforeCopyXNumSyms", 100, true);
     if (!picturesAllowed) pictures = false;
 
-    clipOpened = true;
-    if (!gClipboard->OpenClipForWrite(&clipOpened)) Failure(kCannotOpenClip, 0);
-
+    // Asked before the clipboard is opened, so that a Cancel leaves what
+    // the clipboard holds as it was.
     const int32_t area = (int32_t(fBounds.bottom) - fBounds.top) * (int32_t(fBounds.right) - fBounds.left);
     if (pictures && (n > warnSymbols || area > warnPixels)) {
         const int answer = UDLGMESSAGE(gClient, idApp, kCopyImagesQuestion, "Cut/Copy Symbols", kYesNoCancelQuestion);
         if (answer == uanswer::Cancel) Failure(kSilent, 1);
         if (answer == uanswer::No) pictures = false;
     }
+    clipOpened = true;
+    if (!gClipboard->OpenClipForWrite(&clipOpened)) Failure(kCannotOpenClip, 0);
     const bool imageBox = n > imageStatus && pictures;
     if (imageBox) {
         DoStatusAlert("Creating Images...", true);
@@ -540,10 +551,21 @@ void CutCopyAndPasteCmd::PasteText() {
                 [&] {
                     SymManContext context(fRoot, fDrawing);
                     obj = fRoot->GetObjectPtr(fDrawing, index);
-                    LookupSymManager(obj)->RecalculateText(obj);
+                    SymbolManager* manager = LookupSymManager(obj);
+                    // Laid out first in an area tall enough for any text, then
+                    // the symbol is made as tall as the text it holds.
+                    const int16_t top = obj->bounds.top;
+                    obj->bounds.bottom = Wrap(std::min<int32_t>(int32_t(top) + kTallArea, INT16_MAX));
+                    QDRect area{};
+                    manager->CalculateDestRect(obj, area);
+                    const int32_t margins =
+                        (int32_t(obj->bounds.bottom) - obj->bounds.top) - (int32_t(area.bottom) - area.top);
+                    manager->RecalculateText(obj);
                     QDRect fitted{};
                     GetDestRect(obj, fitted);
-                    if (!imgEmptyRect(fitted)) obj->bounds = fitted;
+                    const int32_t height = std::max<int32_t>(int32_t(fitted.bottom) - fitted.top, 1);
+                    obj->bounds.bottom = Wrap(std::min<int32_t>(int32_t(top) + height + margins, INT16_MAX));
+                    manager->RecalculateText(obj);
                 },
                 [&] {
                     if (graf) window->StopDrawing(graf, &info);
