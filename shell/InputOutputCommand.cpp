@@ -11,6 +11,8 @@
 
 #include "shell/InputOutputCommand.h"
 
+#include <vector>
+
 #include "document/DrawingSize.h"
 #include "document/MarkPlanes.h"
 #include "document/OMConnectRec.h"
@@ -18,11 +20,13 @@
 #include "document/OMDwgRec.h"
 #include "document/OMLineRec.h"
 #include "document/OMObjectRec.h"
+#include "document/OMShortRec.h"
 #include "document/ShapePredicates.h"
 #include "document/TConnectArray.h"
 #include "document/TDocRoot.h"
 #include "document/TLineArray.h"
 #include "document/TObjArray.h"
+#include "document/TShortArray.h"
 #include "document/tyReadingStruct.h"
 #include "document/tyWritingStruct.h"
 #include "editor/OMChartWindow.h"
@@ -371,7 +375,7 @@ void InputOutputCommand::Transfer() {
             const int16_t error = gLastError;
             const int32_t message = gLastMessage;
             Quietly([&] {
-                if (Has(kModeRead)) DeleteMarkedSymsAndCons(static_cast<uint16_t>(fReadMark));
+                if (Has(kModeRead)) DeleteReadItems();
             });
             Quietly([&] {
                 if (Has(kModeCut)) ShowHideMarkedSymsAndCons(static_cast<uint16_t>(fCutMark), true);
@@ -396,5 +400,27 @@ void InputOutputCommand::RedoIt() {
 
 void InputOutputCommand::Commit() {
     if (fDone && Has(kModeCut)) DeleteMarkedSymsAndCons(static_cast<uint16_t>(fCutMark));
-    if (!fDone && Has(kModeRead)) DeleteMarkedSymsAndCons(static_cast<uint16_t>(fReadMark));
+    if (!fDone && Has(kModeRead)) DeleteReadItems();
+}
+
+void InputOutputCommand::DeleteReadItems() {
+    const uint16_t plane = static_cast<uint16_t>(fReadMark);
+    DeleteMarkedSymsAndCons(plane);
+    // Ends and vertices that came in belonging to nothing read carry the
+    // plane still; nothing refers to them, and they go too.
+    OMDwgRec* d = fRoot->GetDwgPtr(fDrawing);
+    FailNIL(d);
+    std::vector<int16_t> ends, vertices;
+    d->ends->ForEachMarkedShort(
+        [](void* item, intptr_t data) {
+            reinterpret_cast<std::vector<int16_t>*>(data)->push_back(static_cast<OMShortRec*>(item)->index);
+        },
+        plane, reinterpret_cast<intptr_t>(&ends));
+    d->vertices->ForEachMarkedLine(
+        [](void* item, intptr_t data) {
+            reinterpret_cast<std::vector<int16_t>*>(data)->push_back(static_cast<OMLineRec*>(item)->index);
+        },
+        plane, reinterpret_cast<intptr_t>(&vertices));
+    for (int16_t index : ends) d->ends->DeleteShort(index);
+    for (int16_t index : vertices) d->vertices->DeleteLine(index);
 }

@@ -85,6 +85,8 @@ protected:
     // In the chart window: everything deselected, then what carries the
     // plane selected (and shown, when asked).
     void SelectMarked(uint16_t plane, bool show);
+    // Deletes everything carrying the read mark.
+    void DeleteReadItems();
     // Numbers the read symbols from the drawing's next symbol number.
     void NumberReadSymbols();
 };

@@ -14,6 +14,7 @@
 #include "editor/ObjectUtilities.h"
 #include "editor/SymbolTextRecord.h"
 #include "tests/shell/ClipboardFixture.h"
+#include "tests/support/SampleDocuments.h"
 
 using namespace chart;
 using toolkit::testing::clipboardBytes;
@@ -355,6 +356,28 @@ TEST_F(CutCopyPaste, HostileChartDataAreRefused) {
         EXPECT_EQ(gClipboard->fState, Clipboard::kClosed);
         std::remove(clip.c_str());
     }
+}
+
+// Chart data with a vertex that belongs to nothing they bring: an undone
+// paste takes those out with the rest, and leaves the chart as it was.
+TEST_F(CutCopyPaste, AnUndonePasteLeavesNoRecordBehind) {
+    TwoConnected();
+    docbytes::Document data = SampleChart();
+    data.bigEndian = false;
+    data.vertices.push_back(docbytes::Vertex{5, 5, 0, 0, 0});
+    const docbytes::Bytes bytes = data.Build();
+    setClipboard({{"application/x-veltrane-private", "B" + std::string(bytes.begin(), bytes.end())}});
+    const std::string before = Dump(root);
+    const int16_t ends = Dwg(root)->ends->Size(), vertices = Dwg(root)->vertices->Size();
+    PasteAt(300, 300);
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    ASSERT_GT(Dwg(root)->vertices->Size(), vertices + 5);
+    UndoOrRedo();
+    doc->CommitLastCommand();
+    EXPECT_EQ(Dwg(root)->ends->Size(), ends);
+    EXPECT_EQ(Dwg(root)->vertices->Size(), vertices);
+    for (int16_t i : {a, b}) Obj(root, i)->selected = 1;
+    EXPECT_EQ(Dump(root), before);
 }
 
 TEST_F(CutCopyPaste, CopyKeepsTheUsersCustomPolygonsAndPasteDropsThoseItBrings) {
