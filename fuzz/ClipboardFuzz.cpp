@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -188,7 +189,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             paste->DoIt();
         },
         [](TryHandler& h) { h.propagate = false; });
-    if (!(Take(root) == before)) { Census a = Take(root); fprintf(stderr, "DIFF %d %d %d %d vs %d %d %d %d\n", a.objects, a.ends, a.connections, a.vertices, before.objects, before.ends, before.connections, before.vertices); std::abort(); }
+    if (const Census after = Take(root); !(after == before)) {
+        std::fprintf(stderr, "the paste left records: %d objects, %d ends, %d connections, %d vertices\n",
+                     after.objects, after.ends, after.connections, after.vertices);
+        std::abort();
+    }
     if (clip.fState != Clipboard::kClosed) std::abort();
     paste->Free();
     root->Free();
