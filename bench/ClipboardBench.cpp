@@ -8,8 +8,10 @@
 // symbols, stops the benchmark with an error.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "bench/CrowdedChart.h"
 #include "document/OMDefaultRec.h"
@@ -19,6 +21,7 @@
 #include "shell/CutCopyAndPasteCmd.h"
 #include "shell/Preferences.h"
 #include "shell/ProgramSettings.h"
+#include "tests/support/FontManagerHome.h"
 
 namespace {
 
@@ -46,7 +49,7 @@ SizedChart& ChartOf(int symbols) {
     OMDwgRec* dwg = root->GetDwgPtr(kChart);
     dwg->drawingWidth = kPerRow * kPitch;
     dwg->drawingHeight = static_cast<int16_t>(2 * rows * kPitch);
-    std::vector<int16_t> index(size_t(symbols));
+    std::vector<int16_t> index(static_cast<size_t>(symbols), 0);
     for (int n = 0; n < symbols; ++n) {
         const int r = n / kPerRow, c = n % kPerRow;
         TObjArray* objects = root->GetDwgPtr(kChart)->objects;
@@ -172,4 +175,15 @@ BENCHMARK(BM_Paste)->Arg(1000)->Arg(2500)->Arg(5000)->Arg(10000)->Unit(benchmark
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+// Pasting reads the copied texts' fonts, which the font manager matches with
+// installed ones; its INI files stay in the benchmark's folder.
+int main(int argc, char** argv) {
+    const std::string home = StartFramework(argc, argv);
+    TestFontManager fonts{{"Arial", "Courier New", "Times New Roman"}};
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+    std::quick_exit(0);
+}

@@ -40,6 +40,8 @@ constexpr int16_t kComp = ucomp::Clipboard;
 const char* const kMimeText = "text/plain;charset=utf-8";
 const char* const kMimeWmf = "image/x-wmf";
 const char* const kMimePng = "image/png";
+// Qt's PNG quality: the higher, the less the bytes are compressed.
+constexpr int kPngQuality = 80;
 
 struct Registered {
     std::string name;
@@ -51,12 +53,16 @@ struct State {
     int mode = -1;  // -1 closed, 0 writing, 1 reading
     std::unique_ptr<QMimeData> pending;
     bool pngIsBitmap = false;
+    // The metafile whose picture goes out as the PNG at the close, unless a
+    // bitmap is put before then.
+    std::vector<uint8_t> pendingMetafile;
+    URect pendingFrame{};
     // The read snapshot: format and bytes, in the clipboard's order.
     std::vector<std::pair<QString, QByteArray>> snapshot;
     bool snapshotImage = false;
     QImage snapshotPicture;
     std::map<UId, Registered> registered;
-    uint64_t generation = 0;  // grows with every publication
+    uint64_t generation = 0;  // grows with every change of the contents
 };
 
 State& state() {
@@ -101,15 +107,25 @@ bool IsText(UId t) { return t == uclip::kText || t == uclip::kOemText || t == uc
 bool IsMetafile(UId t) { return t == uclip::kMetafile || t == uclip::kDisplayMetafile; }
 bool IsImage(UId t) { return t == uclip::kBitmap || t == uclip::kDib; }
 
+// The system clipboard; every change of its contents, ours or another
+// program's, grows the generation (a Qt signal that only counts).
 QClipboard* System() {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return nullptr;
+    QClipboard* system = QGuiApplication::clipboard();
+    static QClipboard* watched = nullptr;
+    if (system && system != watched) {
+        watched = system;
+        QObject::connect(system, &QClipboard::dataChanged, [] { ++state().generation; });
+    }
+    return system;
 }
 
 QByteArray Png(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    // Light compression: a picture of a large selection is written at once.
+    image.save(&buffer, "PNG", kPngQuality);
     return bytes;
 }
 
@@ -191,7 +207,18 @@ namespace toolkit {
 
 bool clipboardImage(QImage* out) {
     QClipboard* system = System();
-    const QImage image = ImageOf(system ? system->mimeData() : nullptr);
+    const QMimeData* data = system ? system->mimeData() : nullptr;
+    // Asked at every menu set-up: the picture is decoded once for each
+    // contents of the clipboard.
+    static const QMimeData* decodedFrom = nullptr;
+    static uint64_t decodedAt = ~uint64_t(0);
+    static QImage decoded;
+    if (data != decodedFrom || state().generation != decodedAt) {
+        decoded = ImageOf(data);
+        decodedFrom = data;
+        decodedAt = state().generation;
+    }
+    const QImage& image = decoded;
     if (image.isNull()) return false;
     if (out) *out = image;
     return true;
@@ -212,6 +239,7 @@ bool UCLIPOPEN(Client& c, int32_t mode) {
     if (mode == 0) {
         s.pending = std::make_unique<QMimeData>();
         s.pngIsBitmap = false;
+        s.pendingMetafile.clear();
         s.mode = 0;
         return true;
     }
@@ -230,6 +258,12 @@ void UCLIPCLOSE(Client& c) {
     toolkit::clearStatus(c);
     State& s = state();
     if (s.mode == 0) {
+        if (!s.pendingMetafile.empty() && s.pending) {
+            const QImage picture = Rendered(s.pendingMetafile, s.pendingFrame);
+            if (!picture.isNull()) s.pending->setData(kMimePng, Png(picture));
+            else s.pending->removeFormat(kMimePng);
+            s.pendingMetafile.clear();
+        }
         if (QClipboard* system = System()) {
             if (s.pending && !s.pending->formats().isEmpty())
                 system->setMimeData(s.pending.release());
@@ -299,14 +333,18 @@ bool UCLIPSETDATA(Client& c, UId type, const void* data, uint32_t length, uint32
                 s.pending->setData(kMimeWmf, QByteArray(reinterpret_cast<const char*>(bytes.data()),
                                                         qsizetype(bytes.size())));
                 if (!s.pngIsBitmap) {
-                    const QImage picture = Rendered(bytes, frame);
-                    if (!picture.isNull()) s.pending->setData(kMimePng, Png(picture));
+                    // Its place in the order is kept now; the picture is made
+                    // at the close, and only when no bitmap takes it.
+                    s.pending->setData(kMimePng, QByteArray());
+                    s.pendingMetafile = bytes;
+                    s.pendingFrame = frame;
                 }
                 ok = true;
             }
         } else if (auto* image = toolkit::findGrafObject<toolkit::ImageObject>(object)) {
             s.pending->setData(kMimePng, Png(image->image));
             s.pngIsBitmap = true;
+            s.pendingMetafile.clear();
             ok = true;
         }
         if (!ok) {

@@ -264,6 +264,28 @@ TEST_F(CutCopyPaste, TheLargeCopyQuestionNoCopiesWithoutPicturesCancelCopiesNoth
     EXPECT_EQ(clipboardFormats(), (std::vector<std::string>{"application/x-veltrane-private"}));
 }
 
+TEST_F(CutCopyPaste, PasteIsOfferedWhenTheClipboardHoldsSomethingItCanUse) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> contents;
+        bool enabled;
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, false},
+        {"something else", {{"application/x-other", "x"}}, false},
+        {"text", {{"text/plain;charset=utf-8", "x"}}, true},
+        {"a picture", {{"image/png", toolkit::testing::encodePng(1, 1, {0xFFFFFFFFu})}}, true},
+        {"a metafile", {{"image/x-wmf", "x"}}, true},
+        {"chart data", {{"application/x-veltrane-private", "B"}}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        setClipboard(k.contents);
+        window->DoSetupMenus();
+        EXPECT_EQ(ItemOf(CutCopyAndPasteCmd::kPaste).enabled, k.enabled);
+    }
+}
+
 class ClipboardFile : public CutCopyPaste {
 protected:
     // More symbols with text than a memory stream holds.

@@ -10,8 +10,8 @@ namespace toolkit {
 // The image the system clipboard offers now, in any image format; false when
 // it offers none.
 bool clipboardImage(QImage* out);
-// Grows each time the program publishes to the clipboard: what was taken from
-// it before then belongs to the old contents.
+// Grows each time the clipboard's contents change: what was taken from it
+// before then belongs to the old contents.
 uint64_t clipboardGeneration();
 
 }  // namespace toolkit
