@@ -214,7 +214,10 @@ void CutCopyAndPasteCmd::CutOrCopy(bool& inPictures, bool picturesAllowed, bool&
         if (answer == uanswer::No) pictures = false;
     }
     clipOpened = true;
-    if (!gClipboard->OpenClipForWrite(&clipOpened)) Failure(kCannotOpenClip, 0);
+    if (!gClipboard || !gClipboard->OpenClipForWrite(&clipOpened)) {
+        clipOpened = false;
+        Failure(kCannotOpenClip, 0);
+    }
     const bool imageBox = n > imageStatus && pictures;
     if (imageBox) {
         DoStatusAlert("Creating Images...", true);
@@ -278,7 +281,7 @@ void CutCopyAndPasteCmd::CutOrCopy(bool& inPictures, bool picturesAllowed, bool&
 
 void CutCopyAndPasteCmd::Paste(bool& clipOpened) {
     clipOpened = true;
-    if (!gClipboard->OpenClipForRead(&clipOpened)) {
+    if (!gClipboard || !gClipboard->OpenClipForRead(&clipOpened)) {
         clipOpened = false;
         return;
     }
