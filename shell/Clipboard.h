@@ -91,12 +91,12 @@ extern Clipboard* gClipboard;
 extern UId idStyleType;
 extern UId idFontsType;
 
-// A new specification (the caller frees it) of the file of that name in the
+// A new file location (the caller frees it) of the file of that name in the
 // folder; null when the folder or the name cannot make one: a name that
 // holds a '/' or is empty, or a path too long for a name.
 VFileSpec* GetFileSpecFromPathType(const tyClipPathNameType& folder, const char* name);
 // The clipboard file and the duplicate file. The duplicate file has no name
-// of its own, so it has no specification (null).
+// of its own, so it has no location (null).
 VFileSpec* CCPD_GetClipBoardFileSpec();
 VFileSpec* CCPD_GetDuplicateFileSpec();
 // Whether the path names the clipboard file and that file is a regular file
