@@ -14,6 +14,7 @@
 #include "framework/Object.h"
 #include "framework/Points.h"
 #include "imaging/QDTypes.h"
+#include "platform/toolkit/Types.h"
 
 class OMDocument;
 class TDwgArray;
@@ -134,6 +135,29 @@ public:
     void MarkOPCsFromMarked(int16_t drawing, uint16_t planes, uint16_t testPlanes);
     // Every object, shown or hidden, whose bounds lie wholly inside.
     void MarkSymbolsInRect(int16_t drawing, const QDRect& r, uint16_t planes);
+
+    // ---- Marking for a transfer through the clipboard (DocRootTransfer.cpp) ----
+
+    // The plane on or off every drawing record, and in every drawing on its
+    // own mark word and every object, end, connection and vertex.
+    void UnmarkEverything(uint16_t planes);
+    void MarkEverything(uint16_t planes);
+    // The drawing's record in the drawing array; nothing when there is none.
+    void MarkDrawing(int16_t drawing, uint16_t planes);
+    // What a write of the plane will hold, over the drawings carrying it:
+    // 2 per object, 1 per end, connection and vertex, 1 per drawing. The
+    // bytes are not counted (0 when asked).
+    int32_t GetIOCountOfAllMarked(uint16_t planes, int32_t* bytes = nullptr);
+
+    // ---- Pictures of marked items (editor/DocRootPictures.cpp) ----
+
+    // A closed script of the drawing's visible items carrying the mask, over
+    // their bounds grown by 4, in the document's copy-in-colour setting; 0
+    // when no script can be opened. The caller owns it.
+    UId GetClipScriptID(int16_t drawing, int16_t mask);
+    // The same as a colour bitmap over the bounds grown by 2; the drawing
+    // needs a chart window. 0 when no bitmap can be made.
+    UId GetClipBitmapID(int16_t drawing, int16_t mask);
 
     // Select what carries the planes and is not selected yet, drawing its
     // handles into the current port, then retake the census.

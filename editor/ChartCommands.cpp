@@ -31,7 +31,9 @@
 #include "editor/SuppressDisplayCommand.h"
 #include "editor/TextBackgroundCommand.h"
 #include "framework/Application.h"
+#include "framework/Failure.h"
 #include "framework/Globals.h"
+#include "shell/CutCopyAndPasteCmd.h"
 
 namespace {
 
@@ -88,6 +90,19 @@ VCommand* MakeChartCommand(OMChartWindow* window, int32_t command) {
         return c;
     }
     switch (command) {
+    case CutCopyAndPasteCmd::kCut:
+    case CutCopyAndPasteCmd::kCopy:
+    case CutCopyAndPasteCmd::kPaste:
+    case CutCopyAndPasteCmd::kDuplicate: {
+        // The text being typed into a symbol is part of what is copied.
+        window->PrepareWindForSavePrint();
+        auto* c = new CutCopyAndPasteCmd;
+        Protect([&] { c->ICutCopyAndPasteCmd(command, root, drawing); },
+                [&](TryHandler&) { c->Free(); });
+        if (command == CutCopyAndPasteCmd::kPaste)
+            c->fOffset = QDPoint{window->fLastEmptyClick.y, window->fLastEmptyClick.x};
+        return c;
+    }
     case GridSpacingCommand::kCommand: return Settings<GridSpacingCommand>(command, doc);
     case StdSizeCommand::kCommand: return Settings<StdSizeCommand>(command, doc);
     case ShadowAllCommand::kCommand: return Settings<ShadowAllCommand>(command, doc);

@@ -22,6 +22,7 @@
 #include "framework/Strings.h"
 #include "imaging/DocumentColours.h"
 #include "imaging/TextAttributes.h"
+#include "shell/Clipboard.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuHelpers.h"
 #include "text/CurrentFontInfo.h"
@@ -276,6 +277,8 @@ void OMChartWindow::DoSetupMenus() {
     if (dwg->objects && S > 0) dwg->objects->ForEachSelectedObject(CanTheaseSymbolsChangeShape, reinterpret_cast<intptr_t>(&test));
 
     if (!editing) {
+        MBEnableByCommandNumber(kCmdPaste, gClipboard && (gClipboard->HasHandle() || gClipboard->HasText() ||
+                                                          gClipboard->HasBitmap() || gClipboard->HasScript()));
         MBEnableByCommandNumber(kCmdCut, S + P > 0);
         MBEnableByCommandNumber(kCmdCopy, S + P > 0);
         MBEnableByCommandNumber(kCmdClear, S + P + L > 0);

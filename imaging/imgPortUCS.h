@@ -118,6 +118,9 @@ public:
     void UCSBackPat(UId brush);
     void UCSPenNormal();
     bool UCSHasColor() const { return fHasColor != 0; }
+    // Draws colours as they are (true) or reduced to black and white; set
+    // after Focus, which takes it from the device.
+    void SetHasColor(bool colour) { fHasColor = colour ? 1 : 0; }
     // Without colour: White when 2 red + 5 green + blue reaches 1920, else Black.
     tagUGrafColor NormalizeColor(tagUGrafColor c) const;
     tagUGrafColor ImgToUCSColor(const imgColor& colour) const;

@@ -415,6 +415,67 @@ bool toolkit::scriptInfo(UId script, UGrafInfo* info) {
     return true;
 }
 
+bool toolkit::scriptMetafile(UId script, std::vector<uint8_t>* bytes, URect* frame) {
+    auto* s = toolkit::findGrafObject<ScriptObject>(script);
+    const std::vector<uint8_t>* metafile = s ? windows::metafileBytes(s->native.hmf) : nullptr;
+    if (!metafile) return false;
+    if (bytes) *bytes = *metafile;
+    if (frame) *frame = s->frame;
+    return true;
+}
+
+UId toolkit::newScriptFromMetafile(std::vector<uint8_t> bytes) {
+    constexpr size_t kHeader = 18;
+    auto word = [&](size_t at) { return uint16_t(bytes[at] | bytes[at + 1] << 8); };
+    if (bytes.size() < kHeader || (word(0) != 1 && word(0) != 2) || word(2) != 9) return 0;
+    bool haveOrigin = false, haveExtent = false;
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    for (size_t at = kHeader; at + 6 <= bytes.size();) {
+        const uint64_t words = uint64_t(word(at)) | uint64_t(word(at + 2)) << 16;
+        const uint16_t function = word(at + 4);
+        if (function == 0 || words < 3 || words * 2 > bytes.size() - at) break;
+        if (words >= 5 && (function == mf::SetWindowOrg || function == mf::SetWindowExt)) {
+            const int16_t second = int16_t(word(at + 6)), first = int16_t(word(at + 8));
+            if (function == mf::SetWindowOrg) x = first, y = second, haveOrigin = true;
+            else w = first, h = second, haveExtent = true;
+            if (haveOrigin && haveExtent) break;
+        }
+        at += size_t(words * 2);
+    }
+    if (!haveExtent || w <= 0 || h <= 0 || x + w > INT16_MAX || y + h > INT16_MAX) return 0;
+    auto script = std::make_unique<ScriptObject>();
+    script->frame = URect{int16_t(x), int16_t(y), int16_t(x + w), int16_t(y + h)};
+    script->native.mapMode = 8;
+    script->native.xExt = w * 2540 / 96;
+    script->native.yExt = h * 2540 / 96;
+    script->native.hmf = windows::makeMetafile(std::move(bytes));
+    return toolkit::addGrafObject(std::move(script));
+}
+
+QImage toolkit::playMetafileImage(const std::vector<uint8_t>& bytes, int width, int height) {
+    if (width <= 0 || height <= 0) return QImage();
+    QImage pixels(width, height, QImage::Format_RGB32);
+    if (pixels.isNull()) return QImage();
+    pixels.fill(0xFFFFFFFFu);
+    auto g = std::make_unique<toolkit::Graf>();
+    g->kind = toolkit::GrafKind::Bitmap;
+    g->ownImage = std::make_unique<QImage>(std::move(pixels));
+    g->image = g->ownImage.get();
+    g->baseClip = g->clip = QRegion(g->image->rect());
+    const UId graf = toolkit::openGraf(std::move(g));
+    const HMETAFILE metafile = windows::makeMetafile(bytes);
+    Client c;
+    if (const HDC dc = UGRAFGETNATIVE(c, graf)) {
+        PlayMetaFile(dc, metafile);
+        UGRAFRELEASENATIVE(c, graf, dc);
+    }
+    DeleteMetaFile(metafile);
+    QImage out;
+    if (toolkit::Graf* played = toolkit::findGraf(graf)) out = played->image->copy();
+    toolkit::closeGraf(graf);
+    return out;
+}
+
 UId UGRAFOPENSCRIPT(Client& c, const URect* frame, int32_t reserved) {
     if (!toolkit::beginGrafCall(c, "UGRAFOPENSCRIPT")) return 0;
     if (!frame) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/toolkit/Types.h"
@@ -126,5 +127,18 @@ CaretInfo caretState();
 // A window's backing image as its screen shows it: with the caret drawn over
 // it when shown (in its on phase whatever the blink).
 bool shownPixels(uint32_t inst, int* width, int* height, std::vector<uint32_t>* pixels);
+
+// The system clipboard as another program sees it (ClipboardSeams.cpp): its
+// formats in order and the bytes of one; setClipboard empties it and puts
+// the formats with their bytes, in order, as another program would.
+std::vector<std::string> clipboardFormats();
+std::string clipboardBytes(const std::string& format);
+void setClipboard(const std::vector<std::pair<std::string, std::string>>& formats);
+// PNG bytes of pixels (0xAARRGGBB, row by row), and the pixels of image bytes
+// in any format Qt reads (false when they do not decode).
+std::string encodePng(int width, int height, const std::vector<uint32_t>& pixels);
+bool decodeImage(const std::string& bytes, int* width, int* height, std::vector<uint32_t>* pixels);
+// Metafile bytes played with our player onto white pixels of that size.
+bool playMetafile(const std::string& bytes, int width, int height, std::vector<uint32_t>* pixels);
 
 }  // namespace toolkit::testing

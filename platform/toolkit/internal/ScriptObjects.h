@@ -2,6 +2,7 @@
 // report to. Includes Qt.
 #pragma once
 
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QRegion>
@@ -14,6 +15,18 @@ namespace toolkit {
 
 struct Graf;
 struct FontKey;
+
+// The metafile bytes and frame of a script; false when the id is no script
+// or its metafile was taken out of it.
+bool scriptMetafile(UId script, std::vector<uint8_t>* bytes, URect* frame);
+// A new script holding metafile bytes from outside, its frame the window the
+// metafile sets (origin and extent); 0 when the bytes do not start with a
+// metafile header, or set no window of positive extent in 16 bits before
+// their end.
+UId newScriptFromMetafile(std::vector<uint8_t> bytes);
+// The metafile played onto a white RGB32 image of that size; null when it
+// cannot be made.
+QImage playMetafileImage(const std::vector<uint8_t>& bytes, int width, int height);
 
 // Fills info for a script (its frame, the script kind flag) and answers
 // true; false when the id is no script.
