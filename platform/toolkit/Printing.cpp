@@ -807,6 +807,8 @@ bool UPRSTARTPAGE(Client& c, UId session, URect* band) {
         return false;
     }
     PrintDocument& d = *s->doc;
+    // Nothing drawn on the last page may reach this one.
+    if (toolkit::Graf* g = toolkit::findGraf(d.graf)) toolkit::flushPainterText(*g);
     // The painter's first page exists from the start; every later one is asked for.
     if (d.pages > 0 && !pagedDevice(d)->newPage()) {
         fail(c, ustatus::kPrDeviceFailed);
@@ -857,6 +859,7 @@ bool UPRENDPAGE(Client& c, UId session) {
     }
     PrintDocument& d = *s->doc;
     d.pageOpen = false;
+    if (toolkit::Graf* g = toolkit::findGraf(d.graf)) toolkit::flushPainterText(*g);
     if (deviceFailed(d)) {
         fail(c, ustatus::kPrDeviceFailed);
         return false;
