@@ -632,12 +632,20 @@ void paintRect(Graf& g, const QRectF& box, const raster::Ink& ink) {
 // 4 as a page counts it. Where every corner stays within that limit, no
 // point repeats and the pen is a plain solid colour, the page strokes the
 // polygon itself to the same outline: a few points instead of the outline's
-// many.
+// many. A polygon of level and upright sides only keeps its outline: filled,
+// such an outline takes the pixels on its far edges too, and the page would
+// print it thinner than it always has.
 constexpr double kPageMitreLimit = 4;
 
 bool pageStrokesAsOutlined(const Graf& g, const std::vector<QPoint>& points) {
     if (penDash(g) || penInk(g).pattern || points.size() < 3) return false;
     const size_t n = points.size();
+    bool slanted = false;
+    for (size_t i = 0; i < n; ++i) {
+        const QPoint side = points[(i + 1) % n] - points[i];
+        slanted = slanted || (side.x() != 0 && side.y() != 0);
+    }
+    if (!slanted) return false;
     for (size_t i = 0; i < n; ++i) {
         const QPointF at(points[i]), before(points[(i + n - 1) % n]), after(points[(i + 1) % n]);
         const QPointF in = at - before, out = after - at;
