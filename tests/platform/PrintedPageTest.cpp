@@ -54,6 +54,7 @@ protected:
         if (font_) UFONTRELEASE(c_, font_);
         if (session_) UPRCLOSE(c_, session_);
         unsetenv("VELTRANE_PRINT_TO");
+        unsetenv("VELTRANE_FAKE_FONTS");
         fs::remove_all(dir_);
     }
 
@@ -276,6 +277,30 @@ TEST_F(PrintedPage, TextKeepsItsPlaceAmongShapesItsClipAndItsPage) {
     EXPECT_EQ(PageText(1).find("Alone on the second page"), std::string::npos);
     EXPECT_NE(PageText(2).find("Alone on the second page"), std::string::npos);
     EXPECT_EQ(PageText(2).find("Last on the first page"), std::string::npos);
+}
+
+// A print job measures and draws with the fonts it started with: the font
+// setting is read when a printer graf opens, not for every text.
+TEST_F(PrintedPage, APrinterGrafKeepsTheFontsItWasOpenedWith) {
+    Text(kBlack);
+    const char* words = "Measured the same throughout";
+    const int32_t n = static_cast<int32_t>(std::strlen(words));
+    int16_t before = 0, after = 0, h = 0;
+    ASSERT_TRUE(UGRAFMEASURETEXT(c_, graf_, words, n, &before, &h, 0, 0));
+    setenv("VELTRANE_FAKE_FONTS", "1", 1);
+    ASSERT_TRUE(UGRAFMEASURETEXT(c_, graf_, words, n, &after, &h, 0, 0));
+    EXPECT_EQ(after, before);
+    // A printer graf opened now takes the fake backend: 0.6 em a character.
+    const UId measuring = UPRGETCONTEXT(c_, kUPrPdfDevice);
+    ASSERT_NE(measuring, 0u);
+    UGrafText text{4, 2, kBlack, font_, 0, 0};
+    ASSERT_TRUE(UGRAFSETATTRS(c_, measuring, 0, ugrafattr::Text, 0xF, &text));
+    int16_t fake = 0;
+    ASSERT_TRUE(UGRAFMEASURETEXT(c_, measuring, words, n, &fake, &h, 0, 0));
+    EXPECT_EQ(fake, n * 29);  // em 48 device pixels at 288 dots per inch
+    EXPECT_NE(fake, before);
+    toolkit::closeGraf(measuring);
+    Finish();
 }
 
 }  // namespace
