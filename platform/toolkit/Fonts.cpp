@@ -284,9 +284,8 @@ int32_t pixelsFor(const FontRecord& rec, const Graf& g) {
     return static_cast<int32_t>(std::clamp<long long>(std::llround(px), 1, kMaxPixels));
 }
 
-RealFont* realised(FontRecord& rec, int32_t pixels) {
+RealFont* realised(FontRecord& rec, int32_t pixels, bool fake) {
     FontState& s = fs();
-    const bool fake = fakeFonts();
     for (const auto& r : rec.recent) {
         if (r.font && r.pixels == pixels && r.fake == fake && r.generation == s.generation) return r.font;
     }
@@ -349,7 +348,7 @@ size_t staleFontReleases() { return fs().staleReleases; }
 RealFont* realiseFont(Client& c, UId font, const Graf& g, int16_t component) {
     FontRecord* rec = requireFont(c, font, component);
     if (!rec) return nullptr;
-    return realised(*rec, pixelsFor(*rec, g));
+    return realised(*rec, pixelsFor(*rec, g), g.fakeFonts >= 0 ? g.fakeFonts == 1 : fakeFonts());
 }
 
 int32_t pixelsToLogicalY(const Graf& g, int32_t pixels) {

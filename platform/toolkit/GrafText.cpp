@@ -75,8 +75,6 @@ struct Scratch {
     raster::SpanSet box;
     std::vector<Placed> placed;
     std::vector<int64_t> prefix;
-    QList<quint32> glyphIndexes;
-    QList<QPointF> glyphPositions;
 };
 
 Scratch& scratch() {
@@ -184,40 +182,39 @@ raster::Ink textInk(const Graf& g) {
 }
 
 // Real text through a print document's painter, at the placed positions.
+// The glyphs join the text waiting for the painter when they share its font,
+// colour and clip, so a symbol's lines reach the page as one text object;
+// otherwise what waits goes first.
 void paintRunAsText(Graf& g, RealFont& f, const Run& run, int32_t spacing, int64_t width, const QRect& limit) {
-    Scratch& sc = scratch();
-    sc.glyphIndexes.clear();
-    sc.glyphPositions.clear();
+    Graf::PendingText& pending = g.pendingText;
+    const QRgb colour = colourValue(g.text.colour);
+    if (!pending.glyphs.isEmpty() && (pending.colour != colour || pending.font != f.rawFont())) flushPainterText(g);
+    usePainterClip(g);
     int64_t pen = 0;
     for (int32_t i = 0; i < run.count; ++i) {
         const uint8_t b = run.bytes[i];
         const int64_t at = run.x + pen;
         if (const uint32_t glyph = f.glyphIndex(b); glyph != 0 && at + f.em() * 2 >= limit.left() &&
                                                     at - f.em() * 2 <= limit.right()) {
-            sc.glyphIndexes.push_back(glyph);
-            sc.glyphPositions.push_back(QPointF(static_cast<double>(pen), 0.0));
+            if (pending.glyphs.isEmpty()) {
+                pending.font = f.rawFont();
+                pending.colour = colour;
+            }
+            pending.glyphs.push_back(glyph);
+            pending.positions.push_back(QPointF(static_cast<double>(at), static_cast<double>(run.baseline)));
         }
         pen += f.advance(b) + spacing;
     }
-    const QColor colour = QColor::fromRgb(colourValue(g.text.colour));
-    usePainterClip(g);
-    QPainter& p = *g.painter;
-    if (!sc.glyphIndexes.isEmpty()) {
-        QGlyphRun glyphs;
-        glyphs.setRawFont(f.rawFont());
-        glyphs.setGlyphIndexes(sc.glyphIndexes);
-        glyphs.setPositions(sc.glyphPositions);
-        if (p.pen() != QPen(colour)) p.setPen(colour);
-        p.drawGlyphRun(QPointF(static_cast<double>(run.x), static_cast<double>(run.baseline)), glyphs);
-    }
-    if (width > 0) {
+    if (width > 0 && (f.key().underline || f.key().strikeout)) {
+        flushPainterText(g);
+        QPainter& p = *g.painter;
         const int64_t x0 = std::max<int64_t>(run.x, limit.left());
         const int64_t x1 = std::min<int64_t>(run.x + width, limit.right() + 1);
         auto band = [&](int64_t top) {
             if (x0 < x1) {
                 p.fillRect(QRect(static_cast<int>(x0), static_cast<int>(run.baseline + top), static_cast<int>(x1 - x0),
                                  f.lineWidth()),
-                           colour);
+                           QColor::fromRgb(colour));
             }
         };
         if (f.key().underline) band(f.underlineTop());
@@ -326,6 +323,24 @@ void layoutLines(const uint8_t* s, int32_t n, int32_t flags, int64_t boxWidth, c
 }
 
 }  // namespace
+
+void flushPainterText(Graf& g) {
+    Graf::PendingText& pending = g.pendingText;
+    if (pending.glyphs.isEmpty()) return;
+    if (g.painter && g.painter->isActive()) {
+        QGlyphRun glyphs;
+        glyphs.setRawFont(pending.font);
+        glyphs.setGlyphIndexes(pending.glyphs);
+        glyphs.setPositions(pending.positions);
+        QPainter& p = *g.painter;
+        const QColor colour = QColor::fromRgb(pending.colour);
+        if (p.pen() != QPen(colour)) p.setPen(colour);
+        p.drawGlyphRun(QPointF(0, 0), glyphs);
+    }
+    pending.glyphs.clear();
+    pending.positions.clear();
+}
+
 }  // namespace toolkit
 
 using toolkit::Graf;

@@ -251,6 +251,7 @@ Graf* findGraf(UId id) {
 
 void usePainterClip(Graf& g) {
     if (!g.painter || (g.painterClipSet && g.painterClip == g.clip)) return;
+    flushPainterText(g);
     g.painter->setClipRegion(g.clip);
     g.painterClip = g.clip;
     g.painterClipSet = true;
@@ -277,6 +278,7 @@ void closeGraf(UId id) {
     auto& s = gs();
     auto it = s.grafs.find(id);
     if (it == s.grafs.end()) return;
+    flushPainterText(*it->second);
     for (auto hook : s.closeHooks) hook(id);
     s.grafs.erase(it);
     releaseId(id);
@@ -499,6 +501,7 @@ void paintSpans(Graf& g, const raster::SpanSet& spans, const raster::Ink& ink) {
     if (!g.painter || ink.invert) return;
     const QRegion pixels = spans.toRegion() & g.clip;
     if (pixels.isEmpty()) return;
+    flushPainterText(g);
     usePainterClip(g);
     QPainter& p = *g.painter;
     const QBrush brush = painterBrush(ink);
@@ -606,11 +609,68 @@ QBrush inkBrush(const raster::Ink& ink);
 
 void paintPath(Graf& g, const QPainterPath& path, const raster::Ink& ink) {
     if (!g.painter || ink.invert) return;  // a page has no raster operations
+    flushPainterText(g);
     usePainterClip(g);
     QPainter& p = *g.painter;
     usePainterInk(p, inkBrush(ink));
     p.drawPath(path);
     g.touched |= path.boundingRect().toAlignedRect();
+}
+
+void paintRect(Graf& g, const QRectF& box, const raster::Ink& ink) {
+    if (!g.painter || ink.invert) return;
+    flushPainterText(g);
+    usePainterClip(g);
+    QPainter& p = *g.painter;
+    usePainterInk(p, inkBrush(ink));
+    p.drawRect(box);
+    g.touched |= box.toAlignedRect();
+}
+
+// The outline penStroke gives a closed polygon has every corner mitred out
+// to at most twice the pen's width from its point, which is a mitre limit of
+// 4 as a page counts it. Where every corner stays within that limit, no
+// point repeats and the pen is a plain solid colour, the page strokes the
+// polygon itself to the same outline: a few points instead of the outline's
+// many. A polygon of level and upright sides only keeps its outline: filled,
+// such an outline takes the pixels on its far edges too, and the page would
+// print it thinner than it always has.
+constexpr double kPageMitreLimit = 4;
+
+bool pageStrokesAsOutlined(const Graf& g, const std::vector<QPoint>& points) {
+    if (penDash(g) || penInk(g).pattern || points.size() < 3) return false;
+    const size_t n = points.size();
+    bool slanted = false;
+    for (size_t i = 0; i < n; ++i) {
+        const QPoint side = points[(i + 1) % n] - points[i];
+        slanted = slanted || (side.x() != 0 && side.y() != 0);
+    }
+    if (!slanted) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const QPointF at(points[i]), before(points[(i + n - 1) % n]), after(points[(i + 1) % n]);
+        const QPointF in = at - before, out = after - at;
+        const double inLength = std::hypot(in.x(), in.y()), outLength = std::hypot(out.x(), out.y());
+        if (inLength == 0 || outLength == 0) return false;
+        // The corner's angle t between the two sides; its mitre reaches
+        // 1 / sin(t / 2) pen widths, within the limit while cos t <= 7/8.
+        const double cosine = -(in.x() * out.x() + in.y() * out.y()) / (inLength * outLength);
+        const double limit = 1 - 2 / (kPageMitreLimit * kPageMitreLimit);
+        if (cosine > limit - 1e-9) return false;
+    }
+    return true;
+}
+
+void strokeOnPage(Graf& g, const QPainterPath& path, int width, const raster::Ink& ink) {
+    if (!g.painter || ink.invert) return;
+    flushPainterText(g);
+    usePainterClip(g);
+    QPainter& p = *g.painter;
+    QPen pen(QBrush(QColor::fromRgb(ink.fore)), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(kPageMitreLimit);
+    if (p.pen() != pen) p.setPen(pen);
+    if (p.brush().style() != Qt::NoBrush) p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    g.touched |= path.boundingRect().toAlignedRect().adjusted(-2 * width, -2 * width, 2 * width, 2 * width);
 }
 
 void painterShape(Graf& g, const DeviceShape& s, bool fill, const raster::Ink& fillWith, bool frame) {
@@ -619,7 +679,15 @@ void painterShape(Graf& g, const DeviceShape& s, bool fill, const raster::Ink& f
     if (!frame) return;
     const int tw = penPixelsX(g), th = penPixelsY(g);
     if (s.kind == DeviceShape::Polygon) {
-        paintPath(g, penStroke(g, tw, outline, Qt::MiterJoin), penInk(g));
+        // A polygon closed by repeating its first point is the same outline
+        // without the repeat.
+        DeviceShape corners = s;
+        while (corners.points.size() > 1 && corners.points.back() == corners.points.front()) corners.points.pop_back();
+        if (pageStrokesAsOutlined(g, corners.points)) {
+            strokeOnPage(g, shapePath(corners), tw, penInk(g));
+        } else {
+            paintPath(g, penStroke(g, tw, outline, Qt::MiterJoin), penInk(g));
+        }
         return;
     }
     if (penDash(g)) {
@@ -685,6 +753,19 @@ void strokeDevice(Graf& g, const std::vector<QPoint>& points) {
         return;
     }
     if (!g.painter) return;
+    if (const QPointF a(points[0]), b(points[1]);
+        points.size() == 2 && !penDash(g) && a != b && (a.x() == b.x() || a.y() == b.y())) {
+        // A level or upright line stroked is a rectangle, the one the path
+        // below gives: the page takes it as one.
+        const double half = width / 2.0;
+        const QRectF box = a.y() == b.y()
+                               ? QRectF(QPointF(std::min(a.x(), b.x()) + 0.5, a.y() + 0.5 - half),
+                                        QPointF(std::max(a.x(), b.x()) + 0.5, a.y() + 0.5 + half))
+                               : QRectF(QPointF(a.x() + 0.5 - half, std::min(a.y(), b.y()) + 0.5),
+                                        QPointF(a.x() + 0.5 + half, std::max(a.y(), b.y()) + 0.5));
+        paintRect(g, box, penInk(g));
+        return;
+    }
     QPainterPath path(QPointF(points[0].x() + 0.5, points[0].y() + 0.5));
     for (size_t i = 1; i < points.size(); ++i) path.lineTo(points[i].x() + 0.5, points[i].y() + 0.5);
     paintPath(g, penStroke(g, width, path, Qt::MiterJoin), penInk(g));

@@ -371,6 +371,7 @@ bool UGRAFCOPYBITS(Client& c, UId destination, const URect* destRect, UId source
                 if (sample(x, y, value)) line[x - visible.left()] = value;
             }
         }
+        toolkit::flushPainterText(*dst);
         QPainter& p = *dst->painter;
         p.save();
         p.setClipRegion(area);

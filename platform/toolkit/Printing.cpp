@@ -51,6 +51,7 @@
 #include "platform/toolkit/Transcript.h"
 #include "platform/toolkit/internal/Cp1252.h"
 #include "platform/toolkit/internal/Grafs.h"
+#include "platform/toolkit/internal/RealFonts.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ UId openMeasuringGraf(int dpiX, int dpiY) {
     g->ownImage->fill(Qt::white);
     g->image = g->ownImage.get();
     g->kind = toolkit::GrafKind::PrinterMeasuring;
+    g->fakeFonts = toolkit::fakeFonts() ? 1 : 0;
     g->dpiX = dpiX;
     g->dpiY = dpiY;
     g->baseClip = g->clip = QRegion(0, 0, 1, 1);
@@ -91,6 +93,7 @@ UId openPrintGraf(QPainter* painter, int width, int height, int dpi) {
     g->painter = painter;
     g->deviceSize = QSize(width, height);
     g->kind = toolkit::GrafKind::PrintDocument;
+    g->fakeFonts = toolkit::fakeFonts() ? 1 : 0;
     g->dpiX = g->dpiY = dpi;
     g->baseClip = g->clip = QRegion(0, 0, width, height);
     return toolkit::openGraf(std::move(g));
@@ -807,6 +810,8 @@ bool UPRSTARTPAGE(Client& c, UId session, URect* band) {
         return false;
     }
     PrintDocument& d = *s->doc;
+    // Nothing drawn on the last page may reach this one.
+    if (toolkit::Graf* g = toolkit::findGraf(d.graf)) toolkit::flushPainterText(*g);
     // The painter's first page exists from the start; every later one is asked for.
     if (d.pages > 0 && !pagedDevice(d)->newPage()) {
         fail(c, ustatus::kPrDeviceFailed);
@@ -857,6 +862,7 @@ bool UPRENDPAGE(Client& c, UId session) {
     }
     PrintDocument& d = *s->doc;
     d.pageOpen = false;
+    if (toolkit::Graf* g = toolkit::findGraf(d.graf)) toolkit::flushPainterText(*g);
     if (deviceFailed(d)) {
         fail(c, ustatus::kPrDeviceFailed);
         return false;

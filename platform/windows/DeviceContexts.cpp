@@ -279,6 +279,7 @@ void placeImage(Target& t, const QRect& to, const QImage& source, const QRect& f
                 if (sample(x, y, v)) line[x - visible.left()] = v;
             }
         }
+        toolkit::flushPainterText(*t.graf);
         QPainter& p = *t.graf->painter;
         p.save();
         p.setClipRegion(area);

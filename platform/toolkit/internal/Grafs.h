@@ -8,7 +8,10 @@
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QPoint>
+#include <QPointF>
+#include <QRawFont>
 #include <QRect>
 #include <QRegion>
 #include <cstdint>
@@ -38,7 +41,22 @@ struct Graf {
     // its clip (and the state it drags along) before every shape.
     QRegion painterClip;
     bool painterClipSet = false;
+    // Print documents: text placed on the page but not yet given to the
+    // painter. Lines in one font and colour drawn one after another under one
+    // clip go to the page as one text object rather than one each; whatever
+    // else is drawn on the page, and the end of the page, sends them first.
+    struct PendingText {
+        QRawFont font;
+        QRgb colour = 0;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;  // device pixels
+    } pendingText;
     QSize deviceSize;              // print documents: the page in device pixels
+    // Printer grafs keep the font backend chosen when they were opened, so a
+    // job measures and draws with one set of fonts from start to end without
+    // looking the setting up for every text. -1: the setting as it stands;
+    // 0 real fonts; 1 the fake backend.
+    int fakeFonts = -1;
     int dpiX = 96, dpiY = 96;      // device resolution
     bool drawMessage = false;      // made for a draw message: only its dispatch ends it
 
@@ -88,8 +106,13 @@ UId openGraf(std::unique_ptr<Graf> graf);
 // The open graf of id, or null.
 Graf* findGraf(UId id);
 // A print document's painter clipped to the graf's clip, given to it again
-// only when it has changed or a new page has begun.
+// only when it has changed or a new page has begun. Text still waiting for
+// the painter goes first, under the clip it was drawn in.
 void usePainterClip(Graf& g);
+// Gives a print document's painter the text waiting for it. Everything that
+// draws on a page other than text calls this first, so the page keeps the
+// order things were drawn in.
+void flushPainterText(Graf& g);
 // The painter's state for filling with the brush (no pen, the brush origin at
 // the page's), changed only where it differs: each change is written to the
 // page again.
