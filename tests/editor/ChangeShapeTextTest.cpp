@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,13 @@ std::vector<uint8_t> Bytes(VMemDesc* h) {
     std::vector<uint8_t> out(p, p + VMemGetHandleSize(h));
     VMemUnlock(h);
     return out;
+}
+
+// Memory handles held, over every master block.
+int32_t HandlesInUse() {
+    int32_t n = 0;
+    for (const VMemMaster* m = gMemFirstMaster; m; m = m->next) n += m->entryCount - m->freeCount;
+    return n;
 }
 
 class ChangeShapeText : public ChartDocumentTest {
@@ -248,6 +256,7 @@ TEST_F(ChangeShapeText, ChangingTheTextKeepsEachOldRecordForUndo) {
     const std::vector<uint8_t> oldA = Bytes(Obj(root, a)->text), oldC = Bytes(Obj(root, c)->text);
     const uint32_t sizeA = Obj(root, a)->dataSize, sizeC = Obj(root, c)->dataSize;
     const std::string before = Dump(root);
+    const int32_t handles = HandlesInUse();
 
     tyCurrentFontInfo bigger{};
     bigger.mask = kFontInfoSize | kFontInfoStyle;
@@ -282,6 +291,34 @@ TEST_F(ChangeShapeText, ChangingTheTextKeepsEachOldRecordForUndo) {
     doc->CommitLastCommand();
     EXPECT_EQ(Bytes(Obj(root, a)->text), oldA);
     EXPECT_EQ(Dump(root), before);
+    EXPECT_EQ(HandlesInUse(), handles);
+}
+
+// A restyle that fails on a later symbol (here a record whose run count
+// claims more runs than it holds) puts back the records it already made:
+// the failure goes on and every symbol keeps its old text.
+TEST_F(ChangeShapeText, ARestyleFailingPartWayPutsEveryRecordBack) {
+    Open(doc);
+    const int16_t a = Symbol({40, 40, 90, 200}, true, 4, "Order received");
+    const int16_t damaged = Symbol({150, 40, 200, 200}, true, 4, "Invoice");
+    {
+        auto* p = static_cast<uint8_t*>(VMemLock(Obj(root, damaged)->text));
+        const int16_t count = 5;
+        std::memcpy(p + VVarText::kHeadSize + std::strlen("Invoice") + 1, &count, 2);
+        VMemUnlock(Obj(root, damaged)->text);
+    }
+    VMemDesc* oldHandle = Obj(root, a)->text;
+    const std::vector<uint8_t> oldA = Bytes(oldHandle), oldDamaged = Bytes(Obj(root, damaged)->text);
+    const std::string before = Dump(root);
+
+    tyCurrentFontInfo bigger{};
+    bigger.mask = kFontInfoSize;
+    bigger.size = 24;
+    EXPECT_NE(RaisedBy([&] { ChangeText(bigger); }), 0);
+    EXPECT_EQ(Bytes(Obj(root, a)->text), oldA);
+    EXPECT_EQ(Bytes(Obj(root, damaged)->text), oldDamaged);
+    EXPECT_EQ(Dump(root), before);
+    EXPECT_EQ(doc->fLastCommand, nullptr);
 }
 
 // A caption restyled larger would break its first line earlier; it widens
@@ -322,7 +359,8 @@ TEST_F(ChangeShapeText, AWidenedCaptionKeepsItsFirstBreakInsideTheDrawing) {
 }
 
 // Either command with a result off a drawing that may not grow shows its
-// refusal and changes nothing: no record, no text, nothing to undo.
+// refusal and changes nothing: no record, no text, nothing to undo, and no
+// copy of a text left behind.
 TEST_F(ChangeShapeText, AChangeOffTheDrawingIsRefusedAndChangesNothing) {
     struct Case {
         const char* title;
@@ -345,6 +383,7 @@ TEST_F(ChangeShapeText, AChangeOffTheDrawingIsRefusedAndChangesNothing) {
         const std::vector<uint8_t> record = Bytes(Obj(root, symbol)->text);
         const std::string before = Dump(root);
         const int32_t changes = doc->GetChangeCount();
+        const int32_t handles = HandlesInUse();
 
         if (k.restyle) {
             tyCurrentFontInfo bigger{};
@@ -360,6 +399,7 @@ TEST_F(ChangeShapeText, AChangeOffTheDrawingIsRefusedAndChangesNothing) {
         EXPECT_EQ(Bytes(Obj(root, symbol)->text), record);
         EXPECT_EQ(doc->fLastCommand, nullptr);
         EXPECT_EQ(doc->GetChangeCount(), changes);
+        EXPECT_EQ(HandlesInUse(), handles);
         EXPECT_EQ(Dwg(root)->drawingWidth, size.h);
         EXPECT_EQ(Dwg(root)->drawingHeight, size.v);
     }
