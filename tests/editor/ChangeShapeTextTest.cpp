@@ -307,8 +307,7 @@ TEST_F(ChangeShapeText, ARestyleFailingPartWayPutsEveryRecordBack) {
         std::memcpy(p + VVarText::kHeadSize + std::strlen("Invoice") + 1, &count, 2);
         VMemUnlock(Obj(root, damaged)->text);
     }
-    VMemDesc* oldHandle = Obj(root, a)->text;
-    const std::vector<uint8_t> oldA = Bytes(oldHandle), oldDamaged = Bytes(Obj(root, damaged)->text);
+    const std::vector<uint8_t> oldA = Bytes(Obj(root, a)->text), oldDamaged = Bytes(Obj(root, damaged)->text);
     const std::string before = Dump(root);
 
     tyCurrentFontInfo bigger{};
