@@ -289,21 +289,22 @@ void BoundsCommand::UpdateDocument() {
     FailNIL(root);
     DrawingOn drawing(root, fDrawing);
     SymManContext context(root, fDrawing);
+    FailNIL(GetObjectArray());
+    for (int16_t n = 1; n <= CountObjects(); ++n) UpdateObject(*ObjectItem(n));
+}
+
+void BoundsCommand::UpdateObject(BoundsObjectItem item) {
+    TDocRoot* root = GetDocRootPtr();
     TObjArray* objects = GetObjectArray();
-    FailNIL(objects);
-    for (int16_t n = 1; n <= CountObjects(); ++n) {
-        const BoundsObjectItem item = *ObjectItem(n);
-        OMObjectRec* obj = objects->GetObjectPtr(item.object);
-        if (imgEqualRect(item.newRect, item.oldRect) && obj->shape != kShapeAlwaysSet) continue;
-        root->InvalidateSymbol(fDrawing, item.object);
-        obj = objects->GetObjectPtr(item.object);
-        if (item.kind == kLineItem)
-            SetLinePoints(obj, root, fDrawing, fDone ? item.oldStart : item.newStart,
-                          fDone ? item.oldEnd : item.newEnd);
-        else
-            LookupSymManager(obj)->SetBounds(obj, fDone ? item.oldRect : item.newRect);
-        root->InvalidateSymbol(fDrawing, item.object);
-    }
+    OMObjectRec* obj = objects->GetObjectPtr(item.object);
+    if (imgEqualRect(item.newRect, item.oldRect) && obj->shape != kShapeAlwaysSet) return;
+    root->InvalidateSymbol(fDrawing, item.object);
+    obj = objects->GetObjectPtr(item.object);
+    if (item.kind == kLineItem)
+        SetLinePoints(obj, root, fDrawing, fDone ? item.oldStart : item.newStart, fDone ? item.oldEnd : item.newEnd);
+    else
+        LookupSymManager(obj)->SetBounds(obj, fDone ? item.oldRect : item.newRect);
+    root->InvalidateSymbol(fDrawing, item.object);
 }
 
 // ---- Lines -----------------------------------------------------------------------

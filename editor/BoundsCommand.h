@@ -18,6 +18,7 @@ class TObjArray;
 class VListArray;
 struct OMConnectRec;
 struct OMObjectRec;
+struct VMemDesc;
 
 // Mark planes of the drawing's records while a bounds command works.
 inline constexpr uint16_t kMarkBoundsObject = 16;    // the objects it changes
@@ -35,7 +36,8 @@ struct BoundsObjectItem {
     uint8_t kind;        // 0 a rectangle symbol, 1 a palette line
     QDRect oldRect, newRect;
     QDPoint oldStart, oldEnd, newStart, newEnd;
-    uint32_t savedRecord;
+    VMemDesc* savedRecord;  // a copy of a record the command may put back, and its size
+    uint32_t savedSize;
 };
 
 struct BoundsConnItem {
@@ -87,6 +89,10 @@ public:
 protected:
     // Clears the object plane, marks the selected symbols with it.
     void MarkObjects();
+    // One item's rectangle (or a palette line's ends) put in place, the new
+    // one or, once done, the old one; the managers' context is the caller's.
+    // The item is a copy: the list may move while the symbol is redrawn.
+    void UpdateObject(BoundsObjectItem item);
     // UpdateDocument and RerouteConns; when either fails every object gets
     // its old rectangle back and every old line is shown again with no copy
     // left, and then the failure goes on.
