@@ -52,6 +52,7 @@ for bench in build/test/bench/bench_*; do
     bench_RouteBench) filter='/10000$|BM_LinkRoutedLines' ;;
     bench_SymbolInsertBench) filter='/2000$' ;;
     bench_PrintBench) filter='WithText' ;;
+    bench_BigChartBench) filter='Open|Draw|Save|Write' ;;  # the print cases: bench_PrintBench
     *) filter='.' ;;
   esac
   rm -f "$bench.json"

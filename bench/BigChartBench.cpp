@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -269,12 +270,36 @@ Run RunProgram(const std::vector<std::string>& arguments, const std::map<std::st
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<std::string> args = {VELTRANE_PROGRAM};
+    // The program is started by a small helper, this benchmark started
+    // afresh: a process spawned straight from this one would count this
+    // one's memory as its own peak.
+    const fs::path measured = fs::path(gHome) / "measured.txt";
+    fs::remove(measured, ignored);
+    std::vector<std::string> args = {"/proc/self/exe", "--measure_program=" + measured.string()};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, args[0].c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return run;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
+    std::ifstream in(measured);
+    long peakKb = 0;
+    int programStatus = -1;
+    if (!(in >> run.ms >> peakKb >> programStatus)) return run;
+    run.peakMb = static_cast<double>(peakKb) / 1024.0;
+    run.ok = programStatus == 0;
+    return run;
+}
 
+// The helper: runs the program with the arguments and this environment, and
+// writes its wall time in ms, its peak resident size in KB and its exit
+// status (-1 when it did not exit) to the file.
+int MeasureProgram(const char* out, int argc, char** argv) {
+    std::vector<char*> args = {const_cast<char*>(VELTRANE_PROGRAM)};
+    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
+    args.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // The platform's notes on standard error would bury the figures; the
@@ -283,16 +308,16 @@ Run RunProgram(const std::vector<std::string>& arguments, const std::map<std::st
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned = posix_spawn(&pid, args[0], &actions, nullptr, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return run;
+    if (spawned != 0) return 1;
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return run;
-    run.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
+    if (wait4(pid, &status, 0, &usage) != pid) return 1;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::ofstream(out) << ms << " " << usage.ru_maxrss << " " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1)
+                       << "\n";
+    return 0;
 }
 
 // `veltrane big.VLT` from start to exit, each time beside the start with no
@@ -344,6 +369,8 @@ BENCHMARK(BM_ProgramPrintsBigChart)->Unit(benchmark::kMillisecond)->UseManualTim
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::strncmp(argv[1], "--measure_program=", 18) == 0)
+        return MeasureProgram(argv[1] + 18, argc - 2, argv + 2);
     gHome = StartFramework(argc, argv);
     // Reading matches the document's fonts with the installed ones.
     TestFontManager fonts;
