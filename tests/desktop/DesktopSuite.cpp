@@ -99,6 +99,16 @@ Difference Compare(const QImage& shot, const QImage& golden, const std::vector<Q
     return d;
 }
 
+// How many pixels of the area differ between the two screens.
+int PixelsUnlike(const QImage& a, const QImage& b, const QRect& area) {
+    if (a.size() != b.size()) return area.width() * area.height();
+    int unlike = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) ++unlike;
+    return unlike;
+}
+
 // Qt's widgets may differ in a few pixels (antialiased text of the menus and
 // frames); the drawing and the palette may not differ at all.
 bool Matches(const Difference& d, const QImage& shot) {
@@ -112,6 +122,7 @@ public:
     fs::path kept;  // where a failing step leaves its screen and the transcript
     ProgramProcess program;
     QImage shown;   // the screen after the last step
+    QImage saved;   // the screen once the chart was saved, for the reopened one
     std::vector<std::string> written;  // goldens that were missing, written from this run
 
     bool Ready(std::string* why) {
@@ -205,10 +216,11 @@ public:
 
     std::string Transcript() const { return readAll(home / "transcript.txt"); }
 
-    // Keeps the screen and the transcript of a step that failed.
-    void Keep(const std::string& step, const QImage& screen) const {
+    // Keeps the screen, the reason and the transcript of a step that failed.
+    void Keep(const std::string& step, const QImage& screen, const std::string& why) const {
         std::error_code ignored;
         fs::create_directories(kept, ignored);
+        writeAll(kept / (step + ".txt"), why + "\n");
         if (!screen.isNull()) screen.save(QString::fromStdString((kept / (step + ".png")).string()), "PNG");
         fs::copy_file(home / "transcript.txt", kept / "transcript.txt", fs::copy_options::overwrite_existing,
                       ignored);
@@ -284,7 +296,6 @@ struct Step {
 };
 
 std::vector<Step> FirstSession() {
-    static QImage saved;  // the saved chart's screen, for the reopened one
     const auto file = [](Session& s) { return s.home / "Two.VLT"; };
     return {
         {"start",
@@ -333,7 +344,7 @@ std::vector<Step> FirstSession() {
                  return false;
              }
              if (!s.ScreenMatches("save-as", why)) return false;
-             saved = s.shown;
+             s.saved = s.shown;
              return true;
          }},
         {"exit",
@@ -356,9 +367,9 @@ std::vector<Step> FirstSession() {
              }
              if (!s.ScreenMatches("reopen", why)) return false;
              // The chart is shown as it was when it was saved.
-             const Difference d = Compare(s.shown.copy(kChartCanvas), saved.copy(kChartCanvas), {});
-             if (d.exact != 0) *why = "the reopened chart is unlike the saved one: " + d.where;
-             return d.exact == 0;
+             const int unlike = PixelsUnlike(s.shown, s.saved, kChartCanvas);
+             if (unlike != 0) *why = "the reopened chart is unlike the saved one in " + std::to_string(unlike) + " pixels";
+             return unlike == 0;
          }},
         {"save-again",
          [file](Session& s, std::string* why) {
@@ -437,7 +448,7 @@ TEST(DesktopSuite, ANewUserDrawsSavesReopensAndPrintsAChart) {
         why.clear();
         const bool ok = step.run(s, &why);
         if (!ok) {
-            s.Keep(step.name, s.shown.isNull() ? s.Screenshot() : s.shown);
+            s.Keep(step.name, s.shown.isNull() ? s.Screenshot() : s.shown, why);
             FAIL() << "step " << step.name << ": " << why << "\nits screen and the transcript are kept in "
                    << s.kept.string() << "\ntranscript:\n" << s.Transcript();
         }
