@@ -11,7 +11,9 @@
 // step counts as done. A failing step keeps its screenshot and the
 // transcript in desktop-suite/ under the working folder. Every wait is
 // bounded by VELTRANE_TIMEOUT (seconds, default 20), which the program is
-// given too, so that nothing hangs. Run alone:
+// given too, so that nothing hangs. A golden not there yet is written from
+// the settled screen and the run fails once, so that it is looked at before
+// it is committed. Run alone:
 //   build/test/tests/test_desktop --gtest_filter='DesktopSuite.*'
 
 #include <gtest/gtest.h>
