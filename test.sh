@@ -53,6 +53,7 @@ for bench in build/test/bench/bench_*; do
     bench_SymbolInsertBench) filter='/2000$' ;;
     bench_PrintBench) filter='WithText' ;;
     bench_ClipboardBench) filter='/1000$' ;;
+    bench_BigChartBench) filter='Open|Draw|Save|Write' ;;  # the print cases: bench_PrintBench
     *) filter='.' ;;
   esac
   rm -f "$bench.json"

@@ -1,6 +1,6 @@
 # Shared by run.sh and test.sh: make sure the Debian packages the project needs are present.
 VELTRANE_PACKAGES="cmake ninja-build g++ qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev \
-fonts-liberation fonts-dejavu-core poppler-utils clang libclang-rt-14-dev xvfb libxtst6"
+fonts-liberation fonts-dejavu-core poppler-utils clang libclang-rt-14-dev xvfb libxtst6 xdotool"
 
 veltrane_need_packages() {
   local missing=""

@@ -40,42 +40,18 @@ namespace {
 
 using namespace benchchart;
 
-void Redraw(OMChartWindow* w) {
-    UWNDINVALIDATERECT(gClient, w->fInstance, nullptr);
-    UWNDUPDATE(gClient, w->fInstance);
-}
-
-void SetZoom(Chart& chart, int16_t zoom) {
-    TDocRoot* root = chart.doc->GetDocRoot();
-    OMDwgRec* dwg = root->GetDwgPtr(kChart);
-    dwg->zoom = zoom;
-    OMChartWindow* w = chart.window;
-    if (zoom == -1) {
-        w->fCanvas->SetMargins(tagRECT{0, 0, 0, 0});
-        URect content{};
-        UWNDGETCONTENT(gClient, w->fInstance, &content, ucoord::Content);
-        const int32_t f = CalcReduceToFitPercent(dwg, content.right, content.bottom);
-        w->fCanvas->SetScales(f, f);
-    } else {
-        w->fCanvas->SetMargins(tagRECT{16, 16, 0, 0});
-        w->fCanvas->SetScales(ScaleForZoom(zoom), ScaleForZoom(zoom));
-        // Somewhere in the middle of the drawing.
-        w->fCanvas->SetOrigin(2400, 2400);
-    }
-}
-
 void BM_DrawWholeChartReducedToFit(benchmark::State& state) {
     Chart& chart = TheChart();
-    SetZoom(chart, -1);
-    for (auto _ : state) Redraw(chart.window);
+    SetChartZoom(chart, -1);
+    for (auto _ : state) RedrawChart(chart.window);
     state.SetItemsProcessed(state.iterations() * (kRows * kColumns + kRows * kLinesPerRow));
 }
 BENCHMARK(BM_DrawWholeChartReducedToFit)->Unit(benchmark::kMillisecond);
 
 void BM_DrawOneWindowAt100(benchmark::State& state) {
     Chart& chart = TheChart();
-    SetZoom(chart, 100);
-    for (auto _ : state) Redraw(chart.window);
+    SetChartZoom(chart, 100);
+    for (auto _ : state) RedrawChart(chart.window);
 }
 BENCHMARK(BM_DrawOneWindowAt100)->Unit(benchmark::kMillisecond);
 

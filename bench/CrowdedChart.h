@@ -26,6 +26,7 @@
 #include "editor/ObjectUtilities.h"
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/Application.h"
+#include "framework/CanvasDescription.h"
 #include "framework/Globals.h"
 #include "framework/InstanceCallbacks.h"
 #include "framework/MemDesc.h"
@@ -119,6 +120,32 @@ inline Chart& TheChart(bool withText = false) {
     chart.window = root->GetChartWindowFor(kChart);
     UWNDUPDATE(gClient, chart.window->fInstance);
     return chart;
+}
+
+// Draws the whole chart window again into its backing image.
+inline void RedrawChart(OMChartWindow* w) {
+    UWNDINVALIDATERECT(gClient, w->fInstance, nullptr);
+    UWNDUPDATE(gClient, w->fInstance);
+}
+
+// Shows the chart at reduce-to-fit (zoom -1, the whole drawing in the window)
+// or at the zoom given, somewhere in the middle of the drawing.
+inline void SetChartZoom(Chart& chart, int16_t zoom) {
+    TDocRoot* root = chart.doc->GetDocRoot();
+    OMDwgRec* dwg = root->GetDwgPtr(kChart);
+    dwg->zoom = zoom;
+    OMChartWindow* w = chart.window;
+    if (zoom == -1) {
+        w->fCanvas->SetMargins(tagRECT{0, 0, 0, 0});
+        URect content{};
+        UWNDGETCONTENT(gClient, w->fInstance, &content, ucoord::Content);
+        const int32_t f = CalcReduceToFitPercent(dwg, content.right, content.bottom);
+        w->fCanvas->SetScales(f, f);
+    } else {
+        w->fCanvas->SetMargins(tagRECT{16, 16, 0, 0});
+        w->fCanvas->SetScales(ScaleForZoom(zoom), ScaleForZoom(zoom));
+        w->fCanvas->SetOrigin(2400, 2400);
+    }
 }
 
 // Starts the program's framework on the offscreen platform, with its INI

@@ -16,6 +16,7 @@
 
 #include "platform/toolkit/Windows.h"
 
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -27,6 +28,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <algorithm>
@@ -289,6 +291,14 @@ void settleLayouts(QWidget* widget) {
     if (QLayout* layout = widget->layout()) {
         layout->invalidate();
         layout->activate();
+    }
+    // A hidden scroll area (the main window's document area) places its
+    // viewport only on the resize it is told of when shown: it is told now,
+    // so that its content reads back at its true size before then.
+    if (qobject_cast<QAbstractScrollArea*>(widget) && widget->testAttribute(Qt::WA_PendingResizeEvent)) {
+        QResizeEvent resized(widget->size(), QSize());
+        QCoreApplication::sendEvent(widget, &resized);
+        widget->setAttribute(Qt::WA_PendingResizeEvent, false);
     }
     for (QWidget* child : widget->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) settleLayouts(child);
 }
