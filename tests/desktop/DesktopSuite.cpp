@@ -314,7 +314,9 @@ std::vector<Step> FirstSession() {
              s.Click({120, 100});
              s.Click(kRectangleTool);
              s.Click({320, 230});
-             return s.ScreenMatches("place-two-symbols", why);
+             // The new symbol is open for typing: its caret stands below
+             // the number, wherever the text's middle falls.
+             return s.ScreenMatches("place-two-symbols", why, {QRect(334, 236, 76, 34)});
          }},
         {"select-both",
          [](Session& s, std::string* why) {
