@@ -198,11 +198,14 @@ TEST_F(ChartPointerTest, APressSelectsAddsClearsOrSwitchesTheToolAsItsModifiersS
         {"a plain press on a selects it alone", 0, 90, 65, 0, true, false, 0},
         {"Shift on nothing keeps the selection", 0, 400, 300, kShift, true, false, 0},
         {"Ctrl on a symbol: the text tool", 1, 290, 65, kCtrl, true, false, 2},
-        {"Alt on a symbol: the line tool", 0, 290, 65, kAlt, true, false, 1},
+        // The line tool links b to the next symbol pressed: nothing selected meanwhile.
+        {"Alt on a symbol: the line tool", 0, 290, 65, kAlt, false, false, 1},
         {"a symbol tool on a symbol works as the arrow", 4, 290, 65, 0, false, true, 4},
     };
     for (const Case& t : cases) {
         Tool(t.tool);
+        // Picked from the palette: a click mode the last press began ends.
+        doc->SetCurrentTool(t.tool, 0, 0, false);
         const int16_t objects = Objects();
         Press(t.h, t.v, t.mods);
         EXPECT_EQ(root->IsSelected(kChart, a), t.aSelected) << t.what;
