@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QtCore/Qt>
 
+#include "editor/OMModality.h"
 #include "framework/Application.h"
 #include "framework/Tracker.h"
 #include "platform/toolkit/TestSeams.h"
