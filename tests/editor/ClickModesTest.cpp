@@ -188,6 +188,26 @@ TEST_F(ClickModes, ADoubleClickAbandonsAManualLine) {
     EXPECT_EQ(FirstDifference(before, Picture(w)), "");
 }
 
+// A key that stands for a menu command, pressed while the button is still
+// held on the line's first segment: the line is abandoned there and the
+// release that follows makes nothing.
+TEST_F(ClickModes, AManualLineAbandonedInTheMiddleOfADragMakesNothing) {
+    SetDefaults(false);
+    const PixelImage before = Picture(w);
+    PickTool(kLineTool);
+    toolkit::testing::advanceClock(1000);
+    Mouse(toolkit::testing::MouseKind::Press, 90, 65, 0);
+    Mouse(toolkit::testing::MouseKind::Move, 200, 150, 0);
+    Mouse(toolkit::testing::MouseKind::Move, 380, 70, 0);
+    ASSERT_EQ(doc->GetCurrentMode(), 2);
+    Key(Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(doc->GetCurrentMode(), 0);
+    Mouse(toolkit::testing::MouseKind::Release, 380, 70, 0);
+    EXPECT_EQ(doc->GetLastCommand(), nullptr);
+    EXPECT_EQ(Lines(), 0);
+    EXPECT_EQ(FirstDifference(before, Picture(w)), "");
+}
+
 // ---- bound text -------------------------------------------------------------
 
 class BoundTextMode : public ClickModes {
