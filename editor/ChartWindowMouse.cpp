@@ -1,9 +1,5 @@
 // The chart window's pointer: the ruler marks and the cursor as the pointer
 // moves, the dispatch of a press to the tool clicks, and the tool clicks.
-//
-// Some clicks start a tracker or a click mode that the editor does not have
-// yet (the line draggers and point commands, the line and bound-text modes):
-// those branches return without doing anything until their classes exist.
 #include <algorithm>
 
 #include "document/OMDefaultRec.h"
@@ -14,16 +10,23 @@
 #include "document/TDocRoot.h"
 #include "document/TObjArray.h"
 #include "editor/ConnectionPrimitives.h"
+#include "editor/AddPointCommand.h"
 #include "editor/CreateSymCmd.h"
 #include "editor/HitTestStruct.h"
 #include "editor/LineHitTest.h"
 #include "editor/Marquee.h"
+#include "editor/OMBoundTextModality.h"
 #include "editor/OMChartWindow.h"
+#include "editor/OMLinkingModality.h"
+#include "editor/OMManualLineModality.h"
 #include "editor/OMObjectDragger.h"
 #include "editor/OMObjectSizer.h"
+#include "editor/RemovePointCommand.h"
+#include "editor/SegmentDragger.h"
 #include "editor/SelectCmd.h"
 #include "editor/SymbolManager.h"
 #include "editor/SymbolManagerRegistry.h"
+#include "editor/VertexDragger.h"
 #include "framework/Application.h"
 #include "framework/Failure.h"
 #include "framework/Globals.h"
@@ -174,7 +177,6 @@ bool OMChartWindow::DoMouseDown(tagPOINT pt, int32_t modifiers, UMsg* msg) {
         altPicked = true;
         d.manualLines = false;
     }
-    (void)altPicked;
     SymManContext managers(root, fDrawing);
     VDrawInfo info;
     const UId graf = StartDrawing(0, &info);
@@ -197,9 +199,12 @@ bool OMChartWindow::DoMouseDown(tagPOINT pt, int32_t modifiers, UMsg* msg) {
                 shortcut = true;
             } else if (ctrl && hit.hit && hit.isLine && hit.onVertex &&
                        !CanRemovePoint(root, fDrawing, hit.index, hit.partNumber)) {
+                // A line's end: its caption is bound or unbound by a click mode.
                 document->SetCurrentTool(kLineTool, 0, 0, true);
-                // Binding text to a line's end is done by its click mode,
-                // which the editor does not have yet: the press ends here.
+                auto* mode = new OMBoundTextModality;
+                ProtectAndPass([&] { mode->IOMBoundTextModality(root, fDrawing, 0, OMBoundTextModality::kModalState, hit); },
+                               [&] { mode->Free(); });
+                EnterModality(document, mode);
                 return;
             }
             if (d.contextual && !shortcut && hit.hit && tool != kArrowTool) {
@@ -219,8 +224,25 @@ bool OMChartWindow::DoMouseDown(tagPOINT pt, int32_t modifiers, UMsg* msg) {
                 break;
             case kPolygonTool: result = DoPolygonClick(hit, pt, modifiers, msg); break;
             case kLineTool:
-                // Manual lines and linking are the line tool's click modes,
-                // which the editor does not have yet: nothing is started.
+                // Both lines are drawn by click modes: bend by bend from the
+                // symbol pressed, or routed to the next symbol pressed.
+                if ((d.manualLines || document->GetCurrentMode() == OMManualLineModality::kModalState) && symbol) {
+                    auto* mode = new OMManualLineModality;
+                    ProtectAndPass(
+                        [&] {
+                            mode->IOMManualLineModality(root, fDrawing, 0, OMManualLineModality::kModalState, pt, hit);
+                        },
+                        [&] { mode->Free(); });
+                    EnterModality(document, mode);
+                } else if (symbol && CanConnectToSymbol(root, fDrawing, hit.index)) {
+                    auto* mode = new OMLinkingModality;
+                    ProtectAndPass(
+                        [&] {
+                            mode->IOMLinkingModality(root, fDrawing, 0, OMLinkingModality::kModalState, hit, altPicked);
+                        },
+                        [&] { mode->Free(); });
+                    EnterModality(document, mode);
+                }
                 break;
             default:
                 result = DoSymCreateClick(hit, tool, pt, modifiers, msg);
@@ -243,6 +265,16 @@ bool OMChartWindow::DoArrowClick(hitTestStruct& hit, tagPOINT pt, int32_t modifi
     UWNDCONVERTPT(quiet, fInstance, &canvas, ucoord::Content, ucoord::Canvas);
     const bool shift = (modifiers & 0x10) != 0, ctrl = (modifiers & 0x02) != 0;
     SelectCmd* pending = nullptr;
+    VCommand* pointCommand = nullptr;  // adds or removes a vertex; posted in place of a selection
+    OMDocument* document = root->document;
+    auto dragSegment = [&] {
+        StartTracker<SegmentDragger>(
+            [&](SegmentDragger& t) {
+                t.ISegmentDragger(root, fDrawing, document, this, fInstance, hit.index, hit.partNumber,
+                                  tagPOINT{canvas.x, canvas.y});
+            },
+            pt, kArrowHysteresis);
+    };
     auto select = [&](bool lines, bool on, bool add, int16_t target) {
         pending = new SelectCmd;
         pending->ISelectCommand(root, fDrawing, this, lines, on, add, target);
@@ -252,11 +284,31 @@ bool OMChartWindow::DoArrowClick(hitTestStruct& hit, tagPOINT pt, int32_t modifi
             if (!CloseEditing(hit.graf)) Failure(kEditingRefused, 0);
             if (!hit.hit) fLastEmptyClick = tagPOINT{canvas.x, canvas.y};
             if (hit.hit && hit.isLine && (hit.partCode & 0xFF)) {
-                // A selected line: its points and segments are edited by the
-                // point commands and the vertex and segment draggers, which
-                // the editor does not have yet; only Shift's deselecting is
-                // done here.
-                if (!ctrl && shift && !hit.onVertex) select(true, false, true, hit.index);
+                // A selected line: Ctrl takes a vertex out or puts one in,
+                // a vertex is dragged, and a segment dragged across itself.
+                if (ctrl && hit.onVertex) {
+                    if (CanRemovePoint(root, fDrawing, hit.index, hit.partNumber)) {
+                        auto* remove = new RemovePointCommand;
+                        pointCommand = remove;
+                        remove->IRemovePointCommand(root, fDrawing, hit.index, hit.partNumber, document);
+                    }
+                } else if (ctrl) {
+                    auto* add = new AddPointCommand;
+                    pointCommand = add;
+                    add->IAddPointCommand(root, fDrawing, hit.index, hit.partNumber, tagPOINT{canvas.x, canvas.y},
+                                          document);
+                } else if (hit.onVertex) {
+                    StartTracker<VertexDragger>(
+                        [&](VertexDragger& t) {
+                            t.IVertexDragger(root, fDrawing, document, this, fInstance, hit.index, hit.partNumber,
+                                             shift);
+                        },
+                        pt, kArrowHysteresis);
+                } else if (shift) {
+                    select(true, false, true, hit.index);
+                } else if (CanMoveSegment(root, fDrawing, hit.index, hit.partNumber)) {
+                    dragSegment();
+                }
             } else if (hit.hit && !hit.isLine && (hit.result & kHitAnyHandle)) {
                 // A handle of a selected symbol: Shift takes the symbol out of
                 // the selection, else the handle resizes it.
@@ -272,6 +324,7 @@ bool OMChartWindow::DoArrowClick(hitTestStruct& hit, tagPOINT pt, int32_t modifi
                 }
             } else if (hit.hit && hit.isLine) {
                 select(true, true, shift, hit.index);
+                if (CanMoveSegment(root, fDrawing, hit.index, hit.partNumber)) dragSegment();
             } else if (!hit.hit) {
                 if (!shift) select(false, false, false, SelectCmd::kAll);
                 auto* marquee = new Marquee;
@@ -300,13 +353,18 @@ bool OMChartWindow::DoArrowClick(hitTestStruct& hit, tagPOINT pt, int32_t modifi
                         },
                         pt, kArrowHysteresis);
             }
-            if (pending) {
+            if (pointCommand) {
+                VCommand* post = pointCommand;
+                pointCommand = nullptr;
+                gApplication->PostCommand(post);
+            } else if (pending) {
                 SelectCmd* post = pending;
                 pending = nullptr;
                 gApplication->PostCommand(post);
             }
         },
         [&](TryHandler& h) {
+            if (pointCommand) pointCommand->Free();
             if (pending) pending->Free();
             if (gLastError == kEditingRefused) {
                 h.propagate = false;

@@ -84,6 +84,7 @@ void ManualLineTracker::Append(tagPOINT point) {
 
 void ManualLineTracker::TrackMouse(int16_t phase, tagPOINT& anchor, tagPOINT& previous, tagPOINT& next, bool moved) {
     OMShapeSizer::TrackMouse(phase, anchor, previous, next, moved);
+    if (fCancelled) return;
     if (phase == kTrackBegin) {
         if (fPlaced == 0) {
             Append(next);
@@ -126,7 +127,7 @@ bool ManualLineTracker::CheckShouldStop(UId port, tagPOINT point) {
 }
 
 VCommand* ManualLineTracker::GetPostableCommand() {
-    if (!fStopped) return nullptr;
+    if (!fStopped || fCancelled) return nullptr;
     WasLastPaletteClickShifted(true);
     auto* document = dynamic_cast<OMDocument*>(fHandler);
     OMModalityHandler* modes = document ? document->fModality : nullptr;
@@ -162,6 +163,7 @@ void ManualLineTracker::Draw(UId port) {
 }
 
 void ManualLineTracker::Cancel() {
+    fCancelled = true;
     TDocRoot* root = Root();
     if (!root) return;
     const int16_t drawing = Drawing();

@@ -29,6 +29,7 @@ public:
     bool fStopped = false;          // the line reached a symbol that takes lines
     int16_t fStartSymbol = 0;
     int16_t fEndSymbol = 0;
+    bool fCancelled = false;        // erased by Cancel: a pass still under way fixes nothing more
 
     // The tracker stays with its click mode between presses: the framework
     // frees it only once the line has stopped.
@@ -39,7 +40,8 @@ public:
     void Draw(UId port);
     // A symbol under the point that takes lines stops the line there.
     virtual bool CheckShouldStop(UId port, tagPOINT point);
-    // Repaints over what Draw drew.
+    // Repaints over what Draw drew; the line is over, and the end of a pass
+    // still under way neither fixes a point nor yields a command.
     virtual void Cancel();
 
     int16_t CountPoints();

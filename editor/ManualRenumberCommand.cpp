@@ -4,6 +4,7 @@
 
 #include "document/OMDocument.h"
 #include "document/OMDwgRec.h"
+#include "document/OMObjectRec.h"
 #include "document/TDocRoot.h"
 #include "document/TObjArray.h"
 #include "editor/RenumberParam.h"
@@ -80,6 +81,10 @@ void ManualRenumberCommand::DoIt() {
             for (int32_t i = fUndo->GetLowBound(); i < fUndo->GetLowBound() + fUndo->Size(); ++i) {
                 const int16_t object = static_cast<RenumberEntry*>(fUndo->GetItemPtr(static_cast<int16_t>(i)))->object;
                 d = fRoot->GetDwgPtr(fDrawing);
+                // A symbol deleted since it was listed takes no number.
+                if (object < d->objects->GetLowBound() || object >= d->objects->GetHighBound()) continue;
+                const OMObjectRec* obj = d->objects->GetObjectPtr(object);
+                if (obj->free || !obj->visible) continue;
                 RenumberOneObject(d->objects->GetObjectPtr(object), &p);
             }
         },

@@ -27,6 +27,7 @@
 #include "editor/ChartCommands.h"
 #include "editor/EditingObject.h"
 #include "editor/MoveCommand.h"
+#include "editor/OMManualRenumberModality.h"
 #include "editor/ResetToStdSizeCommand.h"
 #include "editor/SymbolManager.h"
 #include "editor/SymbolManagerRegistry.h"
@@ -163,6 +164,7 @@ void OMChartWindow::DoMenuCommand(int32_t command) {
     case kCmdAlign: DoAlignmentCommand(GetOMDocument(), fDrawing); return;
     case kCmdAlignToGrid: DoAlignToGridCommand(GetOMDocument(), fDrawing); return;
     case kCmdStdSize: DoResetToStdSizeCommand(GetOMDocument(), fDrawing); return;
+    case OMManualRenumberModality::kCommand: EnterManualRenumbering(this); return;
     default:
         if (PostChartCommand(this, command)) return;
         OMWindow::DoMenuCommand(command);

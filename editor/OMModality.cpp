@@ -2,6 +2,7 @@
 
 #include <type_traits>
 
+#include "document/OMDocument.h"
 #include "document/OMDwgRec.h"
 #include "document/OMObjectRec.h"
 #include "document/TDocRoot.h"
@@ -48,6 +49,18 @@ bool OMModality::DoMouseDouble(OMWindow*, tagPOINT, int32_t, UMsg*) { return tru
 bool OMModality::PreDraw(OMWindow*, UId, UDrawRec*, UMsg*) { return true; }
 void OMModality::PostDraw(OMWindow*, UId, UDrawRec*, UMsg*) {}
 int16_t OMModality::TweakCurrentTool(int16_t tool) { return tool; }
+
+OMModalityHandler* OMModality::Handler() { return fDocument ? fDocument->fModality : nullptr; }
+
+void EnterModality(OMDocument* document, OMModality* modality) {
+    FailNIL(document);
+    FailNIL(document->fModality);
+    const bool refused = document->fModality->HasModality();
+    ProtectAndPass([&] { document->EnterModalState(modality); },
+                   [&] {
+                       if (refused) modality->Free();
+                   });
+}
 
 void OMModalityHandler::IModalityHandler(OMDocument* document) {
     fDocument = document;

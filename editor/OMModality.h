@@ -12,6 +12,7 @@
 #include "platform/toolkit/Types.h"
 
 class OMDocument;
+class OMModalityHandler;
 class OMWindow;
 class TDocRoot;
 struct UDrawRec;
@@ -55,6 +56,11 @@ public:
     virtual void PostDraw(OMWindow* window, UId graf, UDrawRec* rec, UMsg* msg);
     // The tool that applies while the modality is current.
     virtual int16_t TweakCurrentTool(int16_t tool);
+
+protected:
+    // The document's handler, through which a hook ends or cancels its own
+    // modality; null without a document.
+    OMModalityHandler* Handler();
 };
 
 // A hook often ends or cancels its own modality and then returns through
@@ -113,3 +119,8 @@ private:
 
 // Raised when a modality is entered while another is current.
 inline constexpr int16_t kModalityBusy = -25;
+
+// Enters the modality through the document's handler. One refused because
+// another is current was never the handler's: it is freed here before the
+// failure goes on.
+void EnterModality(OMDocument* document, OMModality* modality);

@@ -39,7 +39,7 @@ void SetupMenuToMode(uint16_t mask, bool enable) {
     }
 }
 
-void SetupMenuToModeTriple(const ModeTriple*, const ModeTriple* next, int32_t) {
+void SetupMenuToModeTriple(const ModeTriple*, const ModeTriple* next) {
     using namespace menumode;
     if (!next) {
         if (gLastMenuMode == Application) return;

@@ -35,4 +35,4 @@ extern int32_t gLastMenuMode;
 void SetupMenuToMode(uint16_t mask, bool enable);
 // The mode of the window that became active (next), or the no-document mode
 // when there is none. The previous mode does not change the outcome.
-void SetupMenuToModeTriple(const ModeTriple* previous, const ModeTriple* next, int32_t unused = 0);
+void SetupMenuToModeTriple(const ModeTriple* previous, const ModeTriple* next);

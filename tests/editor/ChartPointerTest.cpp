@@ -200,12 +200,15 @@ TEST_F(ChartPointerTest, APressSelectsAddsClearsOrSwitchesTheToolAsItsModifiersS
         {"Shift on nothing keeps the selection", 0, 400, 300, kShift, true, false, 0},
         // The text tool opens b's text for editing, which clears the selection.
         {"Ctrl on a symbol: the text tool", 1, 290, 65, kCtrl, false, false, 2},
+        // The line tool links b to the next symbol pressed: nothing selected meanwhile.
         {"Alt on a symbol: the line tool", 0, 290, 65, kAlt, false, false, 1},
         {"a symbol tool on a symbol works as the arrow", 4, 290, 65, 0, false, true, 4},
     };
     for (int16_t symbol : {a, b}) Util_CreateVarText(root, kChart, symbol);
     for (const Case& t : cases) {
         Tool(t.tool);
+        // Picked from the palette: a click mode the last press began ends.
+        doc->SetCurrentTool(t.tool, 0, 0, false);
         const int16_t objects = Objects();
         Press(t.h, t.v, t.mods);
         EXPECT_EQ(root->IsSelected(kChart, a), t.aSelected) << t.what;

@@ -94,4 +94,22 @@ TEST_F(MenuModes, ANotecardWindowHasTheTextCommandsWithoutTheChartCommands) {
     for (int32_t c : {352, 460, 716, 718, 343, 347}) EXPECT_FALSE(QtItemOf(c)->isEnabled()) << c;
 }
 
+// Each mode bit alone switches exactly the groups that share it, submenus
+// with their titles, as Qt's menu bar shows them.
+TEST_F(MenuModes, EachModeBitSwitchesTheGroupsThatShareIt) {
+    for (const uint16_t bit : {1, 2, 4, 8, 16, 32, 64, 128, 256}) {
+        SetupMenuToMode(0x1FF, true);
+        SetupMenuToMode(bit, false);
+        std::vector<int32_t> off;
+        for (const Grouped& g : kAll)
+            if (!QtItemOf(g.command)->isEnabled()) off.push_back(g.command);
+        EXPECT_EQ(off, Matching(bit)) << bit;
+        SetupMenuToMode(bit, true);
+        EXPECT_EQ(Numbers(Enabled()), Matching(0x1FF)) << bit;
+    }
+    SetupMenuToMode(0x1FF, true);
+    SetupMenuToMode(1, false);
+    EXPECT_FALSE(QtMenu("Size")->menuAction()->isEnabled()) << "a submenu goes with its group";
+}
+
 }  // namespace
