@@ -53,6 +53,7 @@
 #include "shell/Preferences.h"
 #include "shell/ProgramSettings.h"
 #include "shell/StatusBox.h"
+#include "text/TextWidgetExchange.h"
 #include "text/VarText.h"
 
 namespace {
@@ -516,11 +517,62 @@ int16_t CutCopyAndPasteCmd::CreateSymbol(int16_t shape) {
 }
 
 void CutCopyAndPasteCmd::PutTextInSymbol() {
-    // Pasting into the text of a symbol being edited in place belongs to
-    // in-place editing, which the chart window does not offer: while nothing
-    // is edited there is nothing to do here.
+    // While a symbol's text is being edited in place, the clipboard's text,
+    // in its runs when it has them, goes into that text, and the editing is
+    // then closed so the record takes it.
     OMChartWindow* window = fRoot->GetChartWindowFor(fDrawing);
-    if (!window || !window->GetEditText()) return;
+    if (!window) return;
+    const uint32_t world = window->GetEditText();
+    if (!world) return;
+    VDrawInfo info;
+    const UId graf = window->StartDrawing(0, &info);
+    UId textBlock = 0, runBlock = 0;
+    const auto freeBlocks = [&] {
+        if (textBlock) UMEMFREE(gClient, textBlock);
+        if (runBlock) UMEMFREE(gClient, runBlock);
+        textBlock = runBlock = 0;
+    };
+    // A block of the clipboard's data, filled by the taker; 0 when it has none.
+    const auto fill = [&](int32_t size, auto take) -> UId {
+        const UId block = UMEMALLOC(gClient, 0, static_cast<uint32_t>(size));
+        if (!block) Failure(-3, 0);
+        void* at = UMEMLOCK(gClient, block);
+        if (!at) {
+            UMEMFREE(gClient, block);
+            Failure(-3, 0);
+        }
+        const int32_t taken = take(at, size);
+        UMEMUNLOCK(gClient, block);
+        if (taken <= 0) {
+            UMEMFREE(gClient, block);
+            return 0;
+        }
+        return block;
+    };
+    ProtectAndPass(
+        [&] {
+            const int32_t size = gClipboard->GetText(nullptr);
+            if (size <= 0) Failure(-1, kPaste);
+            int32_t length = 0;
+            textBlock = fill(size, [&](void* at, int32_t n) {
+                length = gClipboard->GetText(static_cast<char*>(at), n);
+                return length;
+            });
+            if (!textBlock) Failure(-1, kPaste);
+            if (gClipboard->HasStyles()) {
+                const int32_t styles = gClipboard->GetStyles(nullptr);
+                if (styles > 0)
+                    runBlock = fill(styles, [&](void* at, int32_t n) { return gClipboard->GetStyles(at, n); });
+            }
+            InsertTWTextAndStyles(fRoot->fontMapper, world, graf, textBlock, length, runBlock, runBlock != 0);
+            freeBlocks();
+            window->CloseEditing(graf);
+        },
+        [&] {
+            freeBlocks();
+            if (graf) window->StopDrawing(graf, &info);
+        });
+    if (graf) window->StopDrawing(graf, &info);
 }
 
 void CutCopyAndPasteCmd::PasteText() {

@@ -13,6 +13,7 @@
 #include "document/TConnectArray.h"
 #include "editor/ObjectUtilities.h"
 #include "editor/SymbolTextRecord.h"
+#include "framework/DrawInfo.h"
 #include "tests/shell/ClipboardFixture.h"
 #include "tests/support/SampleDocuments.h"
 
@@ -418,3 +419,24 @@ TEST_F(CutCopyPaste, CopyKeepsTheUsersCustomPolygonsAndPasteDropsThoseItBrings) 
 }
 
 }  // namespace
+
+TEST_F(CutCopyPaste, OutsideTextPastedWhileASymbolIsEditedGoesIntoItsTextAndEndsTheEditing) {
+    const int16_t box = Symbol(QDRect{40, 40, 100, 200}, "Box", false);
+    {
+        VDrawInfo info;
+        const UId graf = window->StartDrawing(0, &info);
+        ASSERT_TRUE(window->OpenEditing(box, graf, false, true));
+        window->StopDrawing(graf, &info);
+    }
+    ASSERT_NE(window->GetEditText(), 0u);
+    setClipboard({{"text/plain;charset=utf-8", "Hi"}});
+    PasteAt(300, 300);
+    EXPECT_EQ(window->GetEditText(), 0u) << "the editing is closed";
+    VVarText record(Obj(root, box)->text);
+    int32_t length = 0;
+    const uint8_t* p = record.GetSymbolText(&length);
+    ASSERT_NE(p, nullptr);
+    const std::string stored(reinterpret_cast<const char*>(p), size_t(length));
+    EXPECT_NE(stored.find("Hi"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("Box"), std::string::npos) << stored;
+}
