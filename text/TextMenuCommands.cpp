@@ -54,6 +54,8 @@ void OtherSize() {
     dlg.value = f.size;
     dlg.minimum = 4;
     dlg.maximum = 128;
+    // A size may be typed with decimals; it is taken as a whole number.
+    dlg.decimals = 1;
     dlg.title = "Font Size";
     dlg.prompt = "Enter desired font size:";
     gShouldIgnoreWindowDeactivate = true;

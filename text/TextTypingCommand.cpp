@@ -113,7 +113,9 @@ void TextTypingCommand::DoFwdDeleteKey(UId t, UId g, int16_t ch, int32_t key, in
         uint8_t c = 0;
         tyScrpSTElement run{};
         if (!GetTWCharAndStyle(fMapper, t, g, e, &c, &run)) return;
-        if (!AddCharAndStyleToRange(kBeforeRange, e, c, run, true, t, g)) return;
+        // Its place in the text as it was is the before-range's end: typed
+        // text before the caret is not part of that text.
+        if (!AddCharAndStyleToRange(kBeforeRange, Range(kBeforeRange).end, c, run, true, t, g)) return;
     }
     PassKey(t, g, ch, key, modifiers);
     int16_t s2 = 0, e2 = 0;
