@@ -19,6 +19,7 @@
 #include "tests/editor/ChartWindowFixture.h"
 #include "text/CurrentFontInfo.h"
 #include "text/FontDialog.h"
+#include "text/NotecardTextTypingCommand.h"
 #include "text/SymbolTextCCPDCommand.h"
 #include "text/SymbolTextStyleCommand.h"
 #include "text/SymbolTextTypingCommand.h"
@@ -342,6 +343,26 @@ TEST_F(TextCommands, ConsecutiveKeysAreOneCommandAndRaiseTheChangeCountOnce) {
     EXPECT_GT(doc->GetChangeCount(), changes);
 }
 
+TEST_F(TextCommands, NotecardTypingIsUndoneAndRedone) {
+    // A notecard's world, shown here in the chart window.
+    Edit("note", 4, 4);
+    auto* typing = new NotecardTextTypingCommand;
+    typing->INotecardTextTypingCommand(kTypingCommand, window, world, root->fontMapper);
+    gApplication->PostCommand(typing);
+    Drawing([&](UId g) {
+        typing->DoKeyDown(world, g, 's', 'S', 0);
+        typing->DoKeyDown(world, g, 0, kBack, 0);
+        typing->DoKeyDown(world, g, 0, kBack, 0);
+    });
+    app->ProcessCommands();
+    EXPECT_EQ(Text(), "not");
+    Undo();
+    EXPECT_EQ(Text(), "note");
+    EXPECT_FALSE(typing->fStillTyping);
+    Undo();
+    EXPECT_EQ(Text(), "not");
+}
+
 // ---- cut, copy, paste, clear ----------------------------------------------
 
 TEST_F(TextCommands, CutAndClearAreUndone) {
@@ -460,6 +481,25 @@ TEST_F(TextCommands, DamagedRunsPastePlainText) {
         Undo();
         EXPECT_EQ(Text(), "ab");
     }
+}
+
+TEST_F(TextCommands, PasteTakesOnlyTheTextFetched) {
+    // A fetch that answers fewer bytes than the block holds: what lies
+    // after them in the block is not text.
+    struct ShortFetch : FakeClipboard {
+        int32_t GetText(char* buffer, int32_t size) override {
+            if (!buffer) return 6;
+            std::memset(buffer, 'Q', static_cast<size_t>(size));
+            std::memcpy(buffer, "XY", 2);
+            return 2;
+        }
+    } shortFetch;
+    shortFetch.text = "XY";
+    gTextClipboard = &shortFetch;
+    Edit("ab", 1, 1);
+    Menu(kTextPaste);
+    EXPECT_EQ(Text(), "aXYb");
+    gTextClipboard = &clipboard;
 }
 
 TEST_F(TextCommands, PasteOfAnEmptyClipboardTextFailsAndReleasesTheClipboard) {
