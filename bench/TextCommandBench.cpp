@@ -146,7 +146,8 @@ void BM_CutUndoRedo(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_CutUndoRedo)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// Each iteration builds the world afresh outside the timing: a few suffice.
+BENCHMARK(BM_CutUndoRedo)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // One key per iteration, all into one typing command.
 void BM_TypeIntoOneCommand(benchmark::State& state) {
