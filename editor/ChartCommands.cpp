@@ -34,6 +34,8 @@
 #include "framework/Failure.h"
 #include "framework/Globals.h"
 #include "shell/CutCopyAndPasteCmd.h"
+#include "text/CurrentFontInfo.h"
+#include "text/TextMenuCommands.h"
 
 namespace {
 
@@ -156,7 +158,22 @@ VCommand* MakeChartCommand(OMChartWindow* window, int32_t command) {
     return nullptr;
 }
 
+bool PostTextAttributesCommand(OMChartWindow* window, int32_t command) {
+    auto* doc = window ? dynamic_cast<OMDocument*>(window->fDocument) : nullptr;
+    TDocRoot* root = doc ? doc->GetDocRoot() : nullptr;
+    if (!root || !HandleTextCommand(command, root)) return false;
+    if (root->GetCountOfSymbolsSelected(window->fDrawing) > 0) {
+        if (command == 454 || command == 455) {
+            if (VCommand* c = MakeChartCommand(window, command)) gApplication->PostCommand(c);
+        }
+    } else if (gCurrentFontInfo.mask != 0) {
+        DoFontDefaultsCommand(doc, window->fDrawing, command);
+    }
+    return true;
+}
+
 bool PostChartCommand(OMChartWindow* window, int32_t command) {
+    if (PostTextAttributesCommand(window, command)) return true;
     VCommand* c = MakeChartCommand(window, command);
     if (!c) return false;
     gApplication->PostCommand(c);

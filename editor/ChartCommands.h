@@ -14,3 +14,8 @@ class VCommand;
 VCommand* MakeChartCommand(OMChartWindow* window, int32_t command);
 // Makes it and posts it to the application; false when there was none.
 bool PostChartCommand(OMChartWindow* window, int32_t command);
+// A Text menu or Recent Fonts command with no text edited: the current
+// text attributes changed by it, then applied to the selected symbols'
+// text background, or, with no symbol selected, to the document's default
+// text attributes. False when the number is not a text command.
+bool PostTextAttributesCommand(OMChartWindow* window, int32_t command);

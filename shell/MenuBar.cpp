@@ -16,6 +16,7 @@
 #include "shell/MenuHelpers.h"
 #include "shell/WindowMenu.h"
 #include "text/FontManager.h"
+#include "text/RecentFonts.h"
 
 VMemDesc* gMenuCommandAssoc = nullptr;
 int16_t gMenuAssocCount = 0;
@@ -121,9 +122,12 @@ void MBStartup() {
     MBRegisterMenuTitles();
     // The font manager builds the Recent Fonts submenu and enters it.
     FMInitFontManager(MBFindMenuIDByCommandNo(kTextMenu), kFontMenuPosition);
+    RestoreRecentFonts();
 }
 
 void MBEnd() {
+    // The list names the submenu's items: it goes with them.
+    FreeRecentFontList();
     FMDestroyFontManager();
     MBFreeWindowList();
     if (gMenuCommandAssoc) VMemFreeHandle(gMenuCommandAssoc);

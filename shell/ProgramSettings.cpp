@@ -11,6 +11,7 @@
 #include "platform/toolkit/Files.h"
 #include "shell/Preferences.h"
 #include "shell/WindowPlacement.h"
+#include "text/RecentFonts.h"
 
 tyImgDisplayInfo gImgDisplayInfo;
 bool& gDisplayPenPatterns = gImgDisplayInfo.usePenPatterns;
@@ -183,8 +184,7 @@ void GetAllPreferences(UAppCreate* create) {
 
 void SaveAllPreferences() {
     WriteCCPDVariables();
-    // The recent-fonts list keeps its own section; it is written by the font
-    // menu once there is one.
+    SaveRecentFonts();
 
     PutInt(gSystemGroup, kKeyAppTop, gSaveAppRect.top);
     PutInt(gSystemGroup, kKeyAppLeft, gSaveAppRect.left);

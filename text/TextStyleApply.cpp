@@ -59,7 +59,8 @@ void ApplyStyleToText(UId tw, UId dc, const tyCurrentFontInfo& info, intptr_t ra
         rec.mask |= twattr::FontGroup;
         rec.font |= twdesc::Style;
         rec.style = ConvertVLTFontStyleToUCS(info.style);
-        rec.mask |= info.style != 0 ? twattr::ToggleStyle : twattr::SetStyle;
+        // A complete face is set as it stands; a face bit toggles.
+        rec.mask |= info.style != 0 && !info.wholeFace ? twattr::ToggleStyle : twattr::SetStyle;
     }
     if (info.mask & kFontInfoColorNumber) {
         rec.mask |= twattr::Colour;

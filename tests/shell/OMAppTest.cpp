@@ -331,8 +331,8 @@ TEST_F(OMAppTest, TheExitFlagEndsTheProgramOnceTheQueueIsEmptyWithoutSavingTheSe
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(toolkit::isStarted(ucomp::Application));
     // No program settings: the file holds only the fonts the font manager
-    // writes back at start when they are missing.
-    EXPECT_EQ(home.readIni(), "[VLTDefaults]\nSystemFont=Arial\nApplicationFont=Arial\n");
+    // and the recent-fonts list write back at start when they are missing.
+    EXPECT_EQ(home.readIni(), "[VLTDefaults]\nSystemFont=Arial\nApplicationFont=Arial\nRecentFonts=10\n");
     // The toolkit is back for the tests that follow, started as the
     // program's start does it; what the program kept of the ended run goes,
     // the font manager with its menu's table, so that the next start makes

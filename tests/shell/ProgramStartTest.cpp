@@ -17,14 +17,15 @@ namespace {
 namespace fs = std::filesystem;
 
 // The system and application fonts the font manager writes back at start
-// when they are missing, whatever else the program saves.
-const char* const kFontManagerIni = "[VLTDefaults]\nSystemFont=Arial\nApplicationFont=Arial\n";
+// when they are missing, and the length of the recent-fonts list, whatever
+// else the program saves.
+const char* const kFontManagerIni = "[VLTDefaults]\nSystemFont=Arial\nApplicationFont=Arial\nRecentFonts=10\n";
 
-// The font manager's keys, written at start, then the first document's
+// The font manager's keys and the recent-fonts length, written at start, then the first document's
 // defaults, written as it was made, then the settings written at exit.
 const char* const kFirstRunIni =
     "[VLTDefaults]\n"
-    "SystemFont=Arial\nApplicationFont=Arial\n"
+    "SystemFont=Arial\nApplicationFont=Arial\nRecentFonts=10\n"
     "ClipboardFileName=CLIPBORD.CLP\nClipboardPathName=Launch\n"
     "MinWindowSizeY=160\nMinWindowSizeX=340\n"
     "KeepPaletteOnScreen=FALSE\nLockPaletteToAppWindow=FALSE\n"
