@@ -16,6 +16,7 @@
 #include "editor/OMChartWindow.h"
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/Application.h"
+#include "framework/BufferedStream.h"
 #include "framework/Globals.h"
 #include "framework/InstanceCallbacks.h"
 #include "framework/MemDesc.h"
@@ -40,6 +41,7 @@
 #include "tests/support/ProgramHome.h"
 #include "tests/support/SeamFiles.h"
 #include "text/FontManager.h"
+#include "text/RecentFonts.h"
 
 class LoggedApp : public OMApp {
 public:
@@ -83,6 +85,7 @@ protected:
         gShouldIconize = false;
         gLastMenuMode = 0;
         gUntitledDocCounter = 0;  // a fresh start names its first new document "Untitled 1"
+        gRecentFontCount = 0;     // a fresh start reads its length of the recent-fonts list
         idResFile = URESOPENMODULE(gClient, gClient.module, 1);
         ASSERT_NE(idResFile, 0u);
         RegisterProgramProcs();
@@ -112,6 +115,9 @@ protected:
         idResFile = URESOPENMODULE(gClient, gClient.module, 1);
         VMemInit();
         VPrInit();
+        // The ended run's memory went with the toolkit: a handle kept of it
+        // names nothing now.
+        gBufferedStreamHandle = 0;
         ForgetObject(&gClipboard);
         DestroySymbolManager();
         DestroyBrushMgr();
