@@ -45,6 +45,7 @@
 #include "platform/toolkit/Windows.h"
 #include "shell/StatusBox.h"
 #include "shell/WindowPlacement.h"
+#include "text/OMNotecardWindow.h"
 #include "text/VarText.h"
 
 namespace {
@@ -246,6 +247,15 @@ bool EachDwg_PrepareProc(OMDwgRec* drawing) {
             }
         }
     }
+    // Open notecards hand over what their windows show.
+    if (drawing->objects)
+        drawing->objects->ForEachVisibleObject(
+            [](void* item, intptr_t) {
+                if (OMNotecardWindow* notecard = static_cast<OMObjectRec*>(item)->noteWindow)
+                    notecard->UpdateVarText();
+                return true;
+            },
+            0);
     return true;
 }
 
