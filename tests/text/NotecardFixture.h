@@ -57,6 +57,12 @@ protected:
         chart::Dwg(root)->objects->ForEachSelectedObject(OpenNoteCard, reinterpret_cast<intptr_t>(root));
         Turns();
     }
+    // What was posted runs, and whatever it sent.
+    void Commands() {
+        Turns();
+        app->ProcessCommands();
+        Turns();
+    }
     OMNotecardWindow* Window(int16_t object) { return chart::Obj(root, object)->noteWindow; }
 
     void Key(UId inst, int qtKey, const char* text, int mods = 0) {
