@@ -7,6 +7,8 @@
 
 #include "document/OMDefaultRec.h"
 #include "editor/DeleteSymCmd.h"
+#include "editor/OMModality.h"
+#include "framework/Printer.h"
 #include "framework/FileLocation.h"
 #include "shell/WindowPlacement.h"
 #include "text/CaretInView.h"
@@ -313,6 +315,45 @@ TEST_F(NotecardWindow, TheWindowFollowsItsSymbolWhenHiddenAndGoesWhenTheSymbolIs
     EXPECT_FALSE(Dwg(root)->objects->IsItemInUse(Obj(root, box)));
     Client quiet;
     EXPECT_FALSE(UWNDISVISIBLE(quiet, inst)) << "the window went with its symbol";
+}
+
+}  // namespace
+
+namespace {
+
+using NotecardWindowHooks = NotecardTest;
+
+TEST_F(NotecardWindowHooks, AModalityOnASymbolWorksInItsNotecardWindow) {
+    const int16_t box = Symbol("Start");
+    OMModality* modality = new OMModality;
+    EXPECT_EQ(RaisedBy([&] { modality->IModality(root, kChart, box, 3); }), -1)
+        << "no window open on the symbol";
+    CreateNotecard();
+    ASSERT_NE(Window(box), nullptr);
+    EXPECT_EQ(RaisedBy([&] { modality->IModality(root, kChart, box, 3); }), 0);
+    EXPECT_EQ(modality->fWindow, Window(box));
+    modality->IModality(root, kChart, 0, 3);
+    EXPECT_EQ(modality->fWindow, w);
+    modality->Free();
+}
+
+TEST_F(NotecardWindowHooks, PageSetupWrapsAnOpenNotecardWiderThanThePageAtThePageWidth) {
+    const int16_t box = Symbol("Start");
+    CreateNotecard();
+    OMNotecardWindow* n = Window(box);
+    ASSERT_NE(n, nullptr);
+    UMSGSEND(gClient, n->fInstance, umsg::Size, UPackPoint(699, 199), 3);
+    Turns();
+    const int16_t page = root->GetPrinter()->fPageWidth;
+    ASSERT_GT(Canvas(n->fInstance).extentX, page);
+    OMDefaultRec* d = root->LockDefaults();
+    d->pageRect = QDRect{0, 0, 10, 10};  // so that the page counts as changed
+    root->UnlockDefaults();
+    root->HandlePageSetup();
+    EXPECT_EQ(Canvas(n->fInstance).extentX, page);
+    URect perceived{};
+    UTWGETATTR(gClient, n->fTextWorld, 0, 8, &perceived, sizeof perceived);
+    EXPECT_EQ(perceived.right - perceived.left, page);
 }
 
 }  // namespace
