@@ -143,7 +143,7 @@ bool OMNotecardWindow::IOMNotecardWindow(int16_t drawing, int16_t object, VDocum
     canvas->SetScales(0x10000, 0x10000);
     canvas->SetExtent(int32_t{rect.right} - rect.left, int32_t{rect.bottom} - rect.top);
     canvas->SetIncrementAmts(16, 16);
-    const bool made = IOMWindow(drawing, document, rect, "", true, false, canvas);
+    const bool made = IOMWindow(drawing, document, rect, "", false, creationFlag != 0, canvas);
 
     TDocRoot* root = fDocRoot;
     VMemDesc* styles = nullptr;
