@@ -213,11 +213,18 @@ TEST_F(NotecardWindow, ASaveWithTheWindowOpenKeepsTheTyping) {
     const tagRECT placed = NormalRect(n->fInstance);
     const std::string path = seams.folder() + "/Notes.VLT";
     seams.script("file save " + path + "\n");
-    doc->SetChangeCount(1);
-    Protect([&] { doc->SaveFile(304, true, false); }, [](TryHandler& h) { h.propagate = false; });
+    auto save = [&](bool askForName) {
+        doc->SetChangeCount(1);
+        Protect([&] { doc->SaveFile(304, askForName, false); }, [](TryHandler& h) { h.propagate = false; });
+    };
+    save(true);
     ASSERT_TRUE(std::filesystem::exists(path));
+    // Saved again, with no dialog to take the window's activation away.
+    Type(n->fInstance, "!");
+    ASSERT_EQ(NoteText(box), "Kept") << "typing reaches only the world";
+    save(false);
     EXPECT_EQ(Window(box), n) << "the window stays open";
-    EXPECT_EQ(WorldText(n->fTextWorld), "Kept");
+    EXPECT_EQ(WorldText(n->fTextWorld), "Kept!");
 
     auto* copy = new OMDocument;
     copy->IOMDocument(new VFileSpec(0, path.c_str()));
@@ -231,7 +238,7 @@ TEST_F(NotecardWindow, ASaveWithTheWindowOpenKeepsTheTyping) {
     VVarText record(o->text);
     int32_t length = 0;
     const uint8_t* text = record.GetNoteText(&length);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)), "Kept");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(length)), "Kept!");
     copy->SetChangeCount(0);
     copy->CloseAndFree();
 }
