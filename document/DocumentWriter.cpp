@@ -247,13 +247,14 @@ bool EachDwg_PrepareProc(OMDwgRec* drawing) {
             }
         }
     }
-    // Open notecards hand over what their windows show.
+    // Open notecards of shown symbols hand over what their windows show.
+    // The slots are walked, not the z-order, which may still be broken here
+    // (the write mends it next).
     if (drawing->objects)
-        drawing->objects->ForEachVisibleObject(
+        drawing->objects->ForEachSlot(
             [](void* item, intptr_t) {
-                if (OMNotecardWindow* notecard = static_cast<OMObjectRec*>(item)->noteWindow)
-                    notecard->UpdateVarText();
-                return true;
+                const auto* obj = static_cast<OMObjectRec*>(item);
+                if (obj->visible && obj->noteWindow) obj->noteWindow->UpdateVarText();
             },
             0);
     return true;

@@ -49,11 +49,10 @@ bool DocumentHasNotecards(TDocRoot* root) {
         [](void* item, intptr_t data) {
             auto* dwg = static_cast<OMDwgRec*>(item);
             if (!dwg->objects) return;
-            dwg->objects->ForEachObject(
+            dwg->objects->ForEachSlot(
                 [](void* object, intptr_t found) {
-                    if (imgEmptyRect(static_cast<OMObjectRec*>(object)->noteRect)) return true;
-                    *reinterpret_cast<bool*>(found) = true;
-                    return false;
+                    if (!imgEmptyRect(static_cast<OMObjectRec*>(object)->noteRect))
+                        *reinterpret_cast<bool*>(found) = true;
                 },
                 data);
         },

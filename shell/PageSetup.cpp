@@ -59,11 +59,10 @@ int32_t CountObjects(TDocRoot* root, int16_t drawing) {
 // whenever the window is wider than the page or the printer changed.
 void FitNotecardsToPage(TDocRoot* root, int16_t drawing, VPrinter* printer) {
     std::vector<OMNotecardWindow*> open;
-    root->GetDwgPtr(drawing)->objects->ForEachObject(
+    root->GetDwgPtr(drawing)->objects->ForEachSlot(
         [](void* item, intptr_t data) {
             if (OMNotecardWindow* window = static_cast<OMObjectRec*>(item)->noteWindow)
                 reinterpret_cast<std::vector<OMNotecardWindow*>*>(data)->push_back(window);
-            return true;
         },
         reinterpret_cast<intptr_t>(&open));
     const int16_t width = printer->fPageWidth;
