@@ -160,3 +160,49 @@ TEST_F(NotecardPrint, PrintAllWithNothingToPrintSaysSoAndPrintsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines of printed text on a page, the footer left out.
+int TextLines(const std::string& page) {
+    int lines = 0;
+    size_t from = 0;
+    for (size_t at = page.find('\n'); at != std::string::npos; from = at + 1, at = page.find('\n', from)) {
+        const std::string line = page.substr(from, at - from);
+        if (line.find("word") != std::string::npos) ++lines;
+    }
+    return lines;
+}
+
+TEST_F(NotecardPrint, ANotecardPrintsNoWiderThanItsWindowUnlessThatWasVeryNarrow) {
+    std::string words;
+    for (int i = 0; i < 120; ++i) words += "word ";
+    const int16_t box = Notecard("Wide", 0, true);
+    OMNotecardWindow* n = Window(box);
+    ASSERT_NE(n, nullptr);
+    UTWSEND(gClient, n->fTextWorld, 0, twmsg::ReplaceSel, TWRange(0, static_cast<int32_t>(words.size())),
+            words.data(), 0);
+    n->CloseByUser();
+    Turns();
+    const struct {
+        int16_t width;
+        bool atWindowWidth;
+    } kCases[] = {{1000, false}, {300, true}, {140, false}};
+    int pageWidthLines = 0;
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.width);
+        Obj(root, box)->noteRect = QDRect{50, 50, 400, static_cast<int16_t>(50 + k.width)};
+        root->PrintNote(kChart, box);
+        Commands();
+        const int lines = TextLines(PageText(Pdf(), 1));
+        fs::remove(Pdf());
+        if (k.width == 1000) pageWidthLines = lines;
+        ASSERT_GT(pageWidthLines, 1);
+        if (k.atWindowWidth)
+            EXPECT_GT(lines, pageWidthLines * 3 / 2);
+        else
+            EXPECT_EQ(lines, pageWidthLines);
+    }
+}
+
+}  // namespace
