@@ -124,6 +124,29 @@ TEST_F(NotecardWindow, TypingPagingAndShiftEnter) {
     EXPECT_EQ(UWNDGETACTIVE(gClient), w->fInstance);
 }
 
+TEST_F(NotecardWindow, AClickPlacesTheCaretAndADragSelects) {
+    using toolkit::testing::MouseKind;
+    const int16_t box = Symbol("Start");
+    CreateNotecard();
+    OMNotecardWindow* n = Window(box);
+    ASSERT_NE(n, nullptr);
+    Type(n->fInstance, "Hello there");
+    ASSERT_EQ(GetTWSelection(n->fTextWorld, 0), 11u | (11u << 16));
+    toolkit::testing::advanceClock(1000);
+    toolkit::testing::injectMouse(n->fInstance, MouseKind::Press, 1, 6, Qt::LeftButton, Qt::LeftButton, 0);
+    toolkit::testing::injectMouse(n->fInstance, MouseKind::Release, 1, 6, Qt::LeftButton, 0, 0);
+    Turns();
+    EXPECT_EQ(GetTWSelection(n->fTextWorld, 0), 0u) << "the caret before the first character";
+    toolkit::testing::advanceClock(1000);
+    toolkit::testing::injectMouse(n->fInstance, MouseKind::Press, 1, 6, Qt::LeftButton, Qt::LeftButton, 0);
+    toolkit::testing::injectMouse(n->fInstance, MouseKind::Move, 300, 6, 0, Qt::LeftButton, 0);
+    toolkit::testing::injectMouse(n->fInstance, MouseKind::Release, 300, 6, Qt::LeftButton, 0, 0);
+    Turns();
+    EXPECT_EQ(GetTWSelection(n->fTextWorld, 0), 0u | (11u << 16)) << "dragged over the whole line";
+    Type(n->fInstance, "X");
+    EXPECT_EQ(WorldText(n->fTextWorld), "X");
+}
+
 TEST_F(NotecardWindow, ReopeningRestoresRectangleScrollAndText) {
     const int16_t box = Symbol("Start");
     CreateNotecard();
@@ -361,6 +384,48 @@ TEST_F(NotecardWindowHooks, PageSetupWrapsAnOpenNotecardWiderThanThePageAtThePag
     URect perceived{};
     UTWGETATTR(gClient, n->fTextWorld, 0, 8, &perceived, sizeof perceived);
     EXPECT_EQ(perceived.right - perceived.left, page);
+}
+
+}  // namespace
+
+namespace {
+
+using NotecardRecord = NotecardTest;
+
+TEST_F(NotecardRecord, DefaultsGiveTheNotecardOneRunAndTheDefaultJustification) {
+    const int16_t box = Symbol("Start");
+    OMDefaultRec* d = root->LockDefaults();
+    d->textJustification = -1;
+    d->fontSize = 18;
+    d->textStyle = 2;
+    const int16_t font = d->textFont;
+    root->UnlockDefaults();
+    {
+        VVarText record(Obj(root, box)->text);
+        newShortMTERec layout{QDRect{1, 2, 3, 4}, 1, 7, 9};
+        record.SetMTERec(&layout, 2, 7);
+    }
+    SetupNotecardDefaults(root, Obj(root, box)->text);
+    VVarText record(Obj(root, box)->text);
+    const newShortMTERec* layout = record.GetMTERec(2);
+    ASSERT_NE(layout, nullptr);
+    EXPECT_EQ(layout->justification, -1);
+    EXPECT_EQ(layout->flag, 0);
+    EXPECT_EQ(layout->spare, 0);
+    int32_t bytes = 0;
+    const uint8_t* runs = record.GetNoteStyleHandle(&bytes);
+    ASSERT_EQ(bytes, 2 + 20);
+    int16_t count = 0;
+    std::memcpy(&count, runs, sizeof count);
+    EXPECT_EQ(count, 1);
+    tyScrpSTElement run;
+    std::memcpy(&run, runs + 2, sizeof run);
+    EXPECT_EQ(run.start, 0);
+    EXPECT_EQ(run.font, font);
+    EXPECT_EQ(run.size, 18);
+    EXPECT_EQ(run.face, 2);
+    EXPECT_EQ(run.lineHeight, 0);
+    EXPECT_EQ(run.color.red | run.color.green | run.color.blue, 0);
 }
 
 }  // namespace
