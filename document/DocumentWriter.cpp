@@ -45,6 +45,7 @@
 #include "platform/toolkit/Windows.h"
 #include "shell/StatusBox.h"
 #include "shell/WindowPlacement.h"
+#include "text/OMNotecardWindow.h"
 #include "text/VarText.h"
 
 namespace {
@@ -246,6 +247,16 @@ bool EachDwg_PrepareProc(OMDwgRec* drawing) {
             }
         }
     }
+    // Open notecards of shown symbols hand over what their windows show.
+    // The slots are walked, not the z-order, which may still be broken here
+    // (the write mends it next).
+    if (drawing->objects)
+        drawing->objects->ForEachSlot(
+            [](void* item, intptr_t) {
+                const auto* obj = static_cast<OMObjectRec*>(item);
+                if (obj->visible && obj->noteWindow) obj->noteWindow->UpdateVarText();
+            },
+            0);
     return true;
 }
 

@@ -17,7 +17,7 @@ struct VMemDesc;
 bool WriteTextAndPicts(OMObjectRec* object, tyWritingStruct* writing, VMemDesc* scratch = nullptr);
 // The visiting procedure of TDocRoot::PrepareDocForSavePrint: a drawing's
 // chart window hands its edited text, place and scroll position to the
-// drawing's records.
+// drawing's records, and each open notecard of a shown symbol its text.
 bool EachDwg_PrepareProc(OMDwgRec* drawing);
 // Takes out of the z-order every freed object still linked into it, keeping
 // the order of the others; a list damaged beyond that is rebuilt from what is

@@ -6,7 +6,11 @@
 #include "document/OMDefaultRec.h"
 #include "document/OMHeaderRec.h"
 #include "document/RevertDocCommand.h"
+#include "document/OMDwgRec.h"
+#include "document/OMObjectRec.h"
 #include "document/TDocRoot.h"
+#include "document/TDwgArray.h"
+#include "document/TObjArray.h"
 #include "editor/OMChartWindow.h"
 #include "editor/OMModality.h"
 #include "editor/SetMakeBackupCommand.h"
@@ -16,12 +20,14 @@
 #include "framework/FileLocation.h"
 #include "framework/FileStream.h"
 #include "framework/SaveDocCommand.h"
+#include "imaging/Geometry.h"
 #include "platform/toolkit/Status.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuModes.h"
 #include "shell/OptionsDialog.h"
 #include "shell/ToolPalette.h"
 #include "shell/WindowMenu.h"
+#include "text/OMPrintNoteCommand.h"
 
 int16_t gUntitledDocCounter = 0;
 
@@ -30,10 +36,29 @@ constexpr int16_t kErrCancelled = 2;
 constexpr int32_t kMsgCancelled = 1;
 constexpr int16_t kTextTool = 2;
 constexpr int32_t kCmdSave = 304, kCmdSaveAs = 305, kCmdRevert = 306, kCmdMakeBackup = 307;
-constexpr int32_t kCmdOptions = 718;
+constexpr int32_t kCmdOptions = 718, kCmdPrintNotecards = 311;
 
 // A close is refused in these modal states.
 bool BlocksClose(int32_t state) { return state == 4 || state == 5 || state == 6; }
+
+// Whether any object of any drawing, shown or hidden, has a notecard.
+bool DocumentHasNotecards(TDocRoot* root) {
+    bool found = false;
+    if (!root->drawings) return false;
+    root->drawings->ForEachSlot(
+        [](void* item, intptr_t data) {
+            auto* dwg = static_cast<OMDwgRec*>(item);
+            if (!dwg->objects) return;
+            dwg->objects->ForEachSlot(
+                [](void* object, intptr_t found) {
+                    if (!imgEmptyRect(static_cast<OMObjectRec*>(object)->noteRect))
+                        *reinterpret_cast<bool*>(found) = true;
+                },
+                data);
+        },
+        reinterpret_cast<intptr_t>(&found));
+    return found;
+}
 }  // namespace
 
 OMDocument::OMDocument() {
@@ -147,6 +172,21 @@ void OMDocument::DoMenuCommand(int32_t command) {
         return;
     }
     case kCmdOptions: DoOptionsDialog(this); return;
+    case kCmdPrintNotecards: {
+        if (!fDocRoot) return;
+        fDocRoot->PrepareDocForSavePrint();
+        if (!DocumentHasNotecards(fDocRoot)) {
+            ReportNoNotecardsToPrint();
+            return;
+        }
+        auto* print = new OMPrintNoteCommand;
+        print->IOMPrintNoteCommand(command, fDocRoot, 0, 0, true);
+        if (gApplication)
+            gApplication->PostCommand(print);
+        else
+            print->Free();
+        return;
+    }
     case kCmdMakeBackup: {
         auto* backup = new SetMakeBackupCommand;
         backup->ICommand(command, this, true, true);

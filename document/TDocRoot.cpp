@@ -16,11 +16,14 @@
 #include "platform/toolkit/Status.h"
 #include "shell/DocumentDefaults.h"
 #include "shell/Preferences.h"
+#include "framework/Application.h"
 #include "text/FontMapper.h"
+#include "text/OMPrintNoteCommand.h"
 
 namespace {
 constexpr uint32_t kZeroedMovable = 0x102;
 constexpr int16_t kDocumentFontSort = 9;
+constexpr int32_t kCmdPrintNotecard = 310;
 constexpr int16_t kLetterHeight = 792, kLetterWidth = 576;  // one page without a printer
 
 template <class T>
@@ -125,7 +128,14 @@ OMChartWindow* TDocRoot::GetChartWindowFor(int16_t index) {
 }
 
 void TDocRoot::PrintDrawing(int16_t) {}
-void TDocRoot::PrintNote(int16_t, int16_t) {}
+void TDocRoot::PrintNote(int16_t drawing, int16_t object) {
+    auto* print = new OMPrintNoteCommand;
+    print->IOMPrintNoteCommand(kCmdPrintNotecard, this, drawing, object, false);
+    if (gApplication)
+        gApplication->PostCommand(print);
+    else
+        print->Free();
+}
 
 void TDocRoot::BuildEmptyDrawing(int16_t index) {
     // Each array is made before it is stored, and the record is fetched again

@@ -76,7 +76,8 @@ public:
     OMDwgRec* GetDwgPtr(int16_t index);
     // The drawing's chart window when the drawing is in use, else null.
     OMChartWindow* GetChartWindowFor(int16_t index);
-    // Printing belongs to the shell and the notecards.
+    // Printing belongs to the shell and the notecards; PrintNote posts the
+    // printing of one symbol's notecard.
     void PrintDrawing(int16_t drawing);
     void PrintNote(int16_t drawing, int16_t object);
     // Brings the document into line with its printer's page: the page in the

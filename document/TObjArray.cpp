@@ -11,6 +11,9 @@
 #include "document/tyWritingStruct.h"
 #include "framework/Failure.h"
 #include "framework/MemDesc.h"
+#include "imaging/Geometry.h"
+#include "shell/WindowPlacement.h"
+#include "text/OMNotecardWindow.h"
 #include "text/VarText.h"
 
 void TObjArray::IObjArray() { IArray(sizeof(OMObjectRec)); }
@@ -364,6 +367,15 @@ void* TObjArray::PrepareToWriteItem(int16_t index, void* record, tyWritingStruct
     }
     writing->OffsetRect(&copy->bounds);
     copy->selected = 0;
+    // An open notecard is written where its window stands now.
+    OMObjectRec* own = GetObjectPtr(index);
+    if (OMNotecardWindow* notecard = own->noteWindow) {
+        tagRECT normal{};
+        if (notecard->fInstance && GetNormWindowRect(notecard->fInstance, &normal)) {
+            imgPreferredToImgRect(normal, own->noteRect);
+            copy->noteRect = own->noteRect;
+        }
+    }
     // The places of the handles mean nothing in a file.
     copy->noteWindowPlace = 0;
     copy->textPlace = 0;

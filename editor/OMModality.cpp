@@ -7,6 +7,7 @@
 #include "document/OMObjectRec.h"
 #include "document/TDocRoot.h"
 #include "editor/OMChartWindow.h"
+#include "text/OMNotecardWindow.h"
 #include "framework/Failure.h"
 
 void OMModality::IModality(TDocRoot* root, int16_t drawing, int16_t object, int32_t modalState) {
@@ -17,10 +18,14 @@ void OMModality::IModality(TDocRoot* root, int16_t drawing, int16_t object, int3
     fObject = object;
     fWindow = nullptr;
     if (drawing != 0) {
-        // A modality attached to a symbol works in its notecard window; no
-        // modality of the program is made so, and notecard windows do not
-        // take part here, so only the chart window is looked for.
-        if (object == 0) fWindow = root->GetChartWindowFor(drawing);
+        // A modality attached to a symbol works in its notecard window.
+        if (object == 0) {
+            fWindow = root->GetChartWindowFor(drawing);
+        } else {
+            OMObjectRec* obj = root->GetObjectPtr(drawing, object);
+            FailNIL(obj);
+            fWindow = obj->noteWindow;
+        }
         FailNIL(fWindow);
     }
     fModalState = modalState;

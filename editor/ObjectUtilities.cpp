@@ -20,6 +20,7 @@
 #include "framework/MemDesc.h"
 #include "imaging/Geometry.h"
 #include "imaging/TextAttributes.h"
+#include "text/OMNotecardWindow.h"
 #include "text/VarText.h"
 
 namespace {
@@ -231,6 +232,12 @@ int16_t Util_Create1Object(TDocRoot* root, int16_t drawing, int16_t shape, bool 
 void Util_Delete1Object(TDocRoot* root, int16_t drawing, int16_t object) {
     OMDwgRec* d = Drawing(root, drawing);
     OMObjectRec* obj = Object(d, object);
+    if (OMNotecardWindow* notecard = obj->noteWindow) {
+        notecard->CloseByUser();
+        d = Drawing(root, drawing);
+        obj = Object(d, object);
+        obj->noteWindow = nullptr;
+    }
     const int16_t shape = obj->shape;
     VMemDesc* block = nullptr;
     int16_t firstVertex = 0, secondVertex = 0;

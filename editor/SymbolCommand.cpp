@@ -15,6 +15,7 @@
 #include "editor/SymbolManager.h"
 #include "editor/SymbolManagerRegistry.h"
 #include "framework/Failure.h"
+#include "text/OMNotecardWindow.h"
 
 namespace {
 
@@ -57,6 +58,9 @@ OMObjectRec* SymbolCommand::GetObjectPtr(int16_t object) {
 void SymbolCommand::ShowHideSymbol(int16_t object, bool show) {
     fRoot->InvalidateSymbol(fDrawing, object);
     OMObjectRec* obj = GetObjectPtr(object);
+    // A hidden symbol's notecard window goes with it, and comes back with it.
+    if (OMNotecardWindow* notecard = obj->noteWindow) notecard->ShowHide(show);
+    obj = GetObjectPtr(object);
     LookupSymManager(obj)->ShowHide(obj, show);
 }
 

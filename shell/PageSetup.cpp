@@ -25,6 +25,7 @@
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Windows.h"
 #include "shell/StatusBox.h"
+#include "text/OMNotecardWindow.h"
 #include "text/TextWidget.h"
 
 namespace {
@@ -54,6 +55,27 @@ int32_t CountObjects(TDocRoot* root, int16_t drawing) {
     return count;
 }
 
+// Open notecards wrap their text at the printable width, as it will print,
+// whenever the window is wider than the page or the printer changed.
+void FitNotecardsToPage(TDocRoot* root, int16_t drawing, VPrinter* printer) {
+    std::vector<OMNotecardWindow*> open;
+    root->GetDwgPtr(drawing)->objects->ForEachSlot(
+        [](void* item, intptr_t data) {
+            if (OMNotecardWindow* window = static_cast<OMObjectRec*>(item)->noteWindow)
+                reinterpret_cast<std::vector<OMNotecardWindow*>*>(data)->push_back(window);
+        },
+        reinterpret_cast<intptr_t>(&open));
+    const int16_t width = printer->fPageWidth;
+    const bool changed = printer->HasPrinterChanged();
+    for (OMNotecardWindow* window : open) {
+        URect content{};
+        UWNDGETCONTENT(gClient, window->fInstance, &content, ucoord::Content);
+        toolkit::clearStatus(gClient);
+        if (width >= content.right - content.left && !changed) continue;
+        window->SetTextWidth(width, changed);
+    }
+}
+
 // The chart's pages and size, and its window's scales, origin and extent.
 void ComputePages(TDocRoot* root, int16_t drawing, const QDRect& pageRect, VPrinter* printer) {
     QDRect bounds{};
@@ -66,7 +88,10 @@ void ComputePages(TDocRoot* root, int16_t drawing, const QDRect& pageRect, VPrin
     dwg->drawingHeight = Dwg_PagesToPixels(down, printer->fPageHeight);
 
     OMChartWindow* window = dwg->chartWindow;
-    if (!window || !window->fCanvas) return;
+    if (!window || !window->fCanvas) {
+        FitNotecardsToPage(root, drawing, printer);
+        return;
+    }
     UFixed scale = ScaleForZoom(dwg->zoom);
     if (dwg->zoom == -1) {
         URect content{};
@@ -79,6 +104,7 @@ void ComputePages(TDocRoot* root, int16_t drawing, const QDRect& pageRect, VPrin
     window->fCanvas->SetScales(scale, scale);
     window->fCanvas->SetOrigin(window->fLastEmptyClick.x, window->fLastEmptyClick.y);
     window->fCanvas->SetExtent(width, height);
+    FitNotecardsToPage(root, drawing, printer);
 }
 
 // A new printer measures text differently: every symbol lays its text out
