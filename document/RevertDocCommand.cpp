@@ -11,10 +11,14 @@
 #include "document/RevertDocCommand.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "document/OMDocument.h"
+#include "document/OMDwgRec.h"
+#include "document/OMObjectRec.h"
 #include "document/SafeSave.h"
 #include "document/TDocRoot.h"
+#include "document/TObjArray.h"
 #include "framework/Application.h"
 #include "framework/Failure.h"
 #include "framework/File.h"
@@ -23,6 +27,7 @@
 #include "framework/Globals.h"
 #include "platform/toolkit/Dialogs.h"
 #include "shell/OMApp.h"
+#include "text/OMNotecardWindow.h"
 
 namespace {
 constexpr int32_t kStyleOkCancel = 0x31;  // exclamation icon
@@ -125,3 +130,27 @@ void VRevertDocCommand::Completed() {
 void VRevertDocCommand::Commit() {}
 void VRevertDocCommand::RedoIt() {}
 void VRevertDocCommand::UndoIt() {}
+
+bool CloseOneNotecardWindow(OMObjectRec* object, TDocRoot*) {
+    if (OMNotecardWindow* window = object ? object->noteWindow : nullptr) window->CloseByUser();
+    return true;
+}
+
+void CloseAllExcessWindows(TDocRoot* root) {
+    OMDwgRec* d = root ? root->GetDwgPtr(TDocRoot::kChartDrawing) : nullptr;
+    if (!d || !d->objects) return;
+    // Closing a window writes its text back into the records, which can move
+    // them: the objects are gathered first and looked up again one by one.
+    std::vector<int16_t> open;
+    d->objects->ForEachObject(
+        [](void* item, intptr_t data) {
+            auto* obj = static_cast<OMObjectRec*>(item);
+            if (obj->noteWindow) reinterpret_cast<std::vector<int16_t>*>(data)->push_back(obj->index);
+            return true;
+        },
+        reinterpret_cast<intptr_t>(&open));
+    for (int16_t index : open) {
+        d = root->GetDwgPtr(TDocRoot::kChartDrawing);
+        CloseOneNotecardWindow(d->objects->GetObjectPtr(index), root);
+    }
+}

@@ -9,6 +9,7 @@
 
 class OMDocument;
 class TDocRoot;
+struct OMObjectRec;
 
 // Raised when the document has no file to go back to.
 inline constexpr int16_t kErrNoFileToRevertTo = 0x3300;
@@ -39,3 +40,9 @@ public:
 private:
     OMDocument* fReplaced = nullptr;  // closed by DoIt, freed by Completed
 };
+
+// Closes the object's open notecard window as the user would close it;
+// true.
+bool CloseOneNotecardWindow(OMObjectRec* object, TDocRoot* root);
+// Closes every open notecard window of the chart's symbols, back to front.
+void CloseAllExcessWindows(TDocRoot* root);

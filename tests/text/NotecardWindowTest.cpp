@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "document/OMDefaultRec.h"
+#include "document/RevertDocCommand.h"
 #include "editor/DeleteSymCmd.h"
 #include "editor/OMModality.h"
 #include "framework/Printer.h"
@@ -426,6 +427,23 @@ TEST_F(NotecardRecord, DefaultsGiveTheNotecardOneRunAndTheDefaultJustification) 
     EXPECT_EQ(run.face, 2);
     EXPECT_EQ(run.lineHeight, 0);
     EXPECT_EQ(run.color.red | run.color.green | run.color.blue, 0);
+}
+
+TEST_F(NotecardWindow, ClosingEveryNotecardWindowOfTheChartKeepsWhatWasTyped) {
+    const int16_t first = Symbol("Start"), second = Symbol("End", QDRect{160, 60, 220, 220});
+    for (int16_t symbol : {first, second}) {
+        for (int16_t other : {first, second}) Obj(root, other)->selected = other == symbol;
+        CreateNotecard();
+        OMNotecardWindow* n = Window(symbol);
+        ASSERT_NE(n, nullptr);
+        Type(n->fInstance, symbol == first ? "one" : "two");
+    }
+    CloseAllExcessWindows(root);
+    Turns();
+    EXPECT_EQ(Window(first), nullptr);
+    EXPECT_EQ(Window(second), nullptr);
+    EXPECT_EQ(NoteText(first), "one");
+    EXPECT_EQ(NoteText(second), "two");
 }
 
 }  // namespace
