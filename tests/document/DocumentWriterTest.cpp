@@ -21,6 +21,7 @@
 #include "framework/MemDesc.h"
 #include "framework/Printer.h"
 #include "tests/document/WriterFixture.h"
+#include "tests/support/LargeChart.h"
 #include "tests/support/SampleDocuments.h"
 #include "text/FontCensus.h"
 #include "text/VarText.h"
@@ -298,6 +299,38 @@ TEST_F(DocumentWrite, EveryKindOfRecordReadsBackTheSameAndWritesAgainByteForByte
         std::printf("wrote %s\n", golden.c_str());
     }
     EXPECT_EQ(HexLines(head), readAll(golden)) << "the bytes written differ from the golden";
+    second->Free();
+    first->Free();
+}
+
+// The chart of ten thousand symbols and five thousand routed lines, read and
+// written at full size: every record and text goes out as it came in, in
+// the same places, and a second round writes the same bytes again. Only the
+// trailer (the fonts installed here and the machine's printer) and the
+// places in the defaults record that depend on its length are the
+// machine's own.
+TEST_F(DocumentWrite, TheLargeChartGoesOutByteForByteAsItCameIn) {
+    const docbytes::Document doc = LargeChart(10000);
+    const docbytes::Bytes original = doc.Build();
+    TDocRoot* first = RootFrom(original);
+    ASSERT_NE(first, nullptr);
+    const std::string written = Save(first);
+    ASSERT_GT(written.size(), doc.trailerAt);
+    auto head = [&](std::string bytes) {
+        bytes.resize(doc.trailerAt);
+        bytes.replace(kDefaults + 250, 4, 4, '\0');
+        bytes.replace(kDefaults + 260, 4, 4, '\0');
+        return bytes;
+    };
+    const std::string expected = head(std::string(original.begin(), original.end()));
+    const std::string got = head(written);
+    size_t differs = 0;
+    while (differs < got.size() && got[differs] == expected[differs]) ++differs;
+    EXPECT_EQ(differs, got.size()) << "the first byte that differs";
+
+    TDocRoot* second = RootFrom(Bytes(written));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(Save(second) == written) << "the second write differs from the first";
     second->Free();
     first->Free();
 }
