@@ -163,6 +163,11 @@ TEST_F(RecordWrite, TheDrawingOfAnIndexFollowsTheNumberingAndTheDrawings) {
     EXPECT_EQ(writing_.GetDrawingPtr(2), root_->GetDwgPtr(other));
     EXPECT_EQ(writing_.GetDrawingPtr(3), Chart());
     // A drawing gone is nobody's any more.
+    OMDwgRec* gone = root_->GetDwgPtr(other);
+    ForgetObject(&gone->objects);
+    ForgetObject(&gone->ends);
+    ForgetObject(&gone->connections);
+    ForgetObject(&gone->vertices);
     root_->drawings->DeleteDwg(other);
     EXPECT_EQ(RaisedBy([&] { writing_.GetDrawingPtr(2); }).error, RW_Error_DwgNotFound);
     EXPECT_EQ(writing_.GetDrawingPtr(3), Chart());
