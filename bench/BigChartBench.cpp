@@ -194,7 +194,11 @@ void BM_WriteBigChart(benchmark::State& state) {
         auto* file = new VFile(new VFileSpec(0, path.c_str()));
         file->FreeSpecOnDestroy(true);
         state.ResumeTiming();
-        VFileStream* stream = NewFileStream(file, kStreamWrite);
+        // The stream as a document's own: its buffer, then open.
+        auto* stream = new VFileStream;
+        stream->InitFileStream(true, file);
+        stream->SetBufferSize(kDocumentStreamBuffer);
+        stream->Open(kStreamWrite);
         const bool written = chart.doc->GetDocRoot()->WriteDocument(stream);
         state.PauseTiming();
         stream->Close();

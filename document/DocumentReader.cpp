@@ -554,16 +554,21 @@ bool ReadTextAndPicts(OMObjectRec* object, tyReadingStruct* reading) {
     object->text = block;
     void* at = VMemLock(block);
     if (!at) Failure(RW_Error_MemLock, 0);
-    ProtectAndPass([&] { reading->stream->Get(at, static_cast<int32_t>(size)); }, [&] { VMemUnlock(block); });
+    // A text is converted while its block is still locked from the read.
+    ProtectAndPass(
+        [&] {
+            reading->stream->Get(at, static_cast<int32_t>(size));
+            if (picture) {
+                object->picture = block;
+                object->text = nullptr;
+                return;
+            }
+            VVarText text(block);
+            text.ConvertVarText();
+            reading->OffsetRect(&text.GetMTERec(1)->destRect);
+        },
+        [&] { VMemUnlock(block); });
     VMemUnlock(block);
-    if (picture) {
-        object->picture = block;
-        object->text = nullptr;
-        return true;
-    }
-    VVarText text(block);
-    text.ConvertVarText();
-    reading->OffsetRect(&text.GetMTERec(1)->destRect);
     return true;
 }
 

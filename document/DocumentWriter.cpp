@@ -479,9 +479,12 @@ bool WriteTextAndPicts(OMObjectRec* object, tyWritingStruct* writing, VMemDesc* 
         VMemFreeHandle(copy);
         return true;
     }
-    // A block kept for every text of the write spares one block for each.
+    // A block kept for every text of the write spares one block for each; it
+    // stays locked from one text to the next (the visit unlocks it when it
+    // frees it), but a locked block cannot grow.
     const uint32_t length = VMemGetHandleSize(object->text);
     if (VMemGetHandleSize(scratch) < length) {
+        VMemUnlock(scratch);
         VMemSetHandleSize(scratch, length);
         if (VMemGetHandleSize(scratch) < length) Failure(RW_Error_MemAlloc, 0);
     }
@@ -490,7 +493,6 @@ bool WriteTextAndPicts(OMObjectRec* object, tyWritingStruct* writing, VMemDesc* 
     if (to) std::memcpy(to, from, length);
     if (from) VMemUnlock(object->text);
     if (!to) Failure(RW_Error_MemLock, 0);
-    VMemUnlock(scratch);
     PutStoredText(writing, scratch, size);
     return true;
 }

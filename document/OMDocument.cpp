@@ -73,6 +73,7 @@ bool OMDocument::IOMDocument(VFileSpec* spec) {
         file->FreeSpecOnDestroy(true);
         auto* stream = new VFileStream;
         stream->InitFileStream(true, file);
+        stream->SetBufferSize(kDocumentStreamBuffer);
         fFileStream = stream;
     }
     return true;

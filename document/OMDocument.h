@@ -109,5 +109,10 @@ public:
     uint32_t GetFileTime() const { return static_cast<uint32_t>(fValue); }
 };
 
+// The buffer of a document's file stream: a chart of thousands of symbols is
+// megabytes, read and written in loads of this size rather than the shared
+// buffer's few kilobytes. Where it cannot be had the shared buffer serves.
+inline constexpr int32_t kDocumentStreamBuffer = 65536;
+
 // The palette's tool commands: 1001 is tool 0, 1200 tool 199.
 inline constexpr int32_t kFirstToolCmd = 1001, kLastToolCmd = 1200;

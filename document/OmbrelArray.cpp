@@ -171,7 +171,8 @@ bool OmbrelArray::ReadItems(tyReadingStruct* reading, int32_t count) {
             int16_t low = GetLowBound();
             for (int32_t k = 0; k < count; ++k) {
                 IncrementStatusItemCount(1);
-                int16_t index = InsertItem();
+                // The room is there: the storage stays where it is.
+                int16_t index = InsertItemInPlace();
                 if (index < low || index >= GetHighBound()) Failure(RW_Error_BadIndex, 0);
                 pending = index;
                 void* record = GetItemPtr(index);

@@ -26,7 +26,7 @@ int16_t ReadingIndexInfo::MoreSlots() {
 }
 
 void ReadingIndexInfo::MapIndexes(int16_t stored, int16_t newSlot) {
-    int16_t entry = InsertItem();
+    int16_t entry = InsertItemInPlace();
     if (entry != stored) {
         DeleteItem(entry);
         Failure(kReadIndexMismatch, 1);

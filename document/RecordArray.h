@@ -20,6 +20,15 @@ public:
 
     Rec* GetRecord(int16_t index) { return static_cast<Rec*>(GetItemPtr(index)); }
 
+    // The record with its own index stamped, as OmbrelArray hands it out,
+    // without a call for the stamp: every walk and every record read or
+    // written looks records up many times over.
+    void* GetItemPtr(int16_t index) override {
+        void* item = VArray::GetItemPtr(index);
+        if (item) rec(item)->index = index;
+        return item;
+    }
+
     bool IsItemInUse(void* item) override { return rec(item)->free == 0; }
     bool SetItemInUse(void* item, bool inUse) override {
         bool was = rec(item)->free == 0;

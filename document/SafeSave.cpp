@@ -333,6 +333,7 @@ bool VSafeSave::Run(bool ask) {
                     if (document_->fFileStream) Failure(RW_Error_InvaldStream, 0);
                     stream_ = new VFileStream;
                     stream_->InitFileStream(true, nullptr);
+                    stream_->SetBufferSize(kDocumentStreamBuffer);
                     document_->fFileStream = stream_;
                     madeStream = true;
                 }

@@ -275,12 +275,17 @@ int32_t TDwgArray::PrepareAllIOIndexes(tyWritingStruct* writing) {
     ProtectAndPass(
         [&] {
             header->currentDrawing = 2;
+            writing->ForgetFoundDrawing();
             n = OmbrelArray::PrepareAllIOIndexes(writing);
             writing->drawingCount = static_cast<int16_t>(n);
             header->drawingCount = static_cast<int16_t>(n - 2);
             if (n == 0) Failure(RW_Error_DrawingCountOf0, 0);
         },
-        [&] { root->UnlockHeader(); });
+        [&] {
+            writing->ForgetFoundDrawing();
+            root->UnlockHeader();
+        });
+    writing->ForgetFoundDrawing();
     root->UnlockHeader();
     return n;
 }

@@ -19,8 +19,16 @@ public:
 
     // The drawing that holds that input/output index.
     OMDwgRec* GetDrawingPtr(int16_t ioIndex) override;
+    // Forgets the drawing found last: the drawings were numbered afresh.
+    void ForgetFoundDrawing() { foundIOIndex = foundSlot = -1; }
     bool PresentErrorMsg() override;
 
     bool ShouldWriteFontInfo() const { return true; }
     bool ShouldWriteTextAndPictsFor() const { return true; }
+
+private:
+    // Every record of a drawing asks for its drawing: the slot found last for
+    // an input/output index, kept while the drawings' numbering stands.
+    int16_t foundIOIndex = -1;
+    int16_t foundSlot = -1;
 };

@@ -67,6 +67,20 @@ int16_t VArray::InsertItem() {
     return index;
 }
 
+int16_t VArray::InsertItemInPlace() {
+    if (fCount >= static_cast<uint32_t>(kMaxItems) ||
+        static_cast<int64_t>(fCount) >= static_cast<int64_t>(fHighBound) - fLowBound)
+        return InsertItem();
+    int16_t index = FindFreeSlot();
+    if (index < 0) return InsertItem();
+    void* item = GetItemPtr(index);
+    std::memset(item, 0, fItemSize);
+    SetItemInUse(item, true);
+    PostAllocItem(index, item);
+    ++fCount;
+    return index;
+}
+
 void VArray::DeleteItem(int16_t index) {
     uint32_t saved = GetLockState();
     void* item = GetItemPtr(index);
@@ -189,9 +203,12 @@ void VArray::SetLockState(uint32_t state) {
 
 void* VArray::GetItemPtr(int16_t index) {
     if (index < 0 || index < fLowBound || index >= fHighBound) Failure(kArrayBadIndex, 1);
-    uint16_t b = static_cast<uint16_t>(index / fSlotsPerSeg);
-    uint32_t position = static_cast<uint32_t>(index % fSlotsPerSeg);
-    auto* base = static_cast<unsigned char*>(VMemLockSeg(&fSegs[b]));
+    // Nearly every look-up is of the first block, already locked: no division
+    // and no call for it.
+    uint16_t b = index < fSlotsPerSeg ? uint16_t{0} : static_cast<uint16_t>(index / fSlotsPerSeg);
+    uint32_t position = static_cast<uint32_t>(index - b * fSlotsPerSeg);
+    VMemSegDesc& seg = fSegs[b];
+    auto* base = static_cast<unsigned char*>(seg.address ? seg.address : VMemLockSeg(&seg));
     fReleased = false;
     return base + position * Stride();
 }

@@ -62,6 +62,11 @@ public:
 
     virtual void Initialize();
     virtual int16_t InsertItem();
+    // InsertItem where a free slot is there already: the storage is neither
+    // unlocked nor moved, so item addresses handed out stay good. For filling
+    // an array whose room was made beforehand (PreflightSlots); an array with
+    // no free slot left grows through InsertItem.
+    int16_t InsertItemInPlace();
     virtual void DeleteItem(int16_t index);
     virtual void DeleteAllItems();
     virtual bool ForEachElementIf(VArrayTestProc proc, intptr_t data);

@@ -21,6 +21,7 @@
 #include "framework/MemDesc.h"
 #include "framework/Printer.h"
 #include "tests/document/WriterFixture.h"
+#include "tests/support/LargeChart.h"
 #include "tests/support/SampleDocuments.h"
 #include "text/FontCensus.h"
 #include "text/VarText.h"
@@ -298,6 +299,32 @@ TEST_F(DocumentWrite, EveryKindOfRecordReadsBackTheSameAndWritesAgainByteForByte
         std::printf("wrote %s\n", golden.c_str());
     }
     EXPECT_EQ(HexLines(head), readAll(golden)) << "the bytes written differ from the golden";
+    second->Free();
+    first->Free();
+}
+
+// The chart of ten thousand symbols and five thousand routed lines, read and
+// written at full size: every text goes out as it came in, in the same
+// places, and what was written reads back and writes again to the same
+// bytes, records, trailer and all.
+TEST_F(DocumentWrite, TheLargeChartGoesOutByteForByteAsItCameIn) {
+    docbytes::Document doc = LargeChart(10000);
+    const docbytes::Bytes original = doc.Build();
+    TDocRoot* first = RootFrom(original);
+    ASSERT_NE(first, nullptr);
+    const std::string written = Save(first);
+    ASSERT_GT(written.size(), doc.trailerAt);
+    // The texts, from the first to the trailer.
+    auto head = [&](std::string bytes) { return bytes.substr(doc.textsAt, doc.trailerAt - doc.textsAt); };
+    const std::string expected = head(std::string(original.begin(), original.end()));
+    const std::string got = head(written);
+    size_t differs = 0;
+    while (differs < got.size() && got[differs] == expected[differs]) ++differs;
+    EXPECT_EQ(differs, got.size()) << "the first byte that differs";
+
+    TDocRoot* second = RootFrom(Bytes(written));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(Save(second) == written) << "the second write differs from the first";
     second->Free();
     first->Free();
 }

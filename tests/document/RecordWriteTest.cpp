@@ -150,6 +150,29 @@ TEST_F(RecordWrite, TheDrawingWantedAsTheChartIsStoredThird) {
     EXPECT_EQ(BE16(bytes, 3 * 118 + 96), 100);
 }
 
+// Every record of a drawing asks the write for its drawing by input/output
+// index: the answer follows the numbering and the drawings as they are now.
+TEST_F(RecordWrite, TheDrawingOfAnIndexFollowsTheNumberingAndTheDrawings) {
+    int16_t other = root_->drawings->InsertDwg(0, 0, 0, 0);
+    root_->BuildEmptyDrawing(other);
+    ASSERT_EQ(Prepare(), 4);
+    EXPECT_EQ(writing_.GetDrawingPtr(2), Chart());
+    EXPECT_EQ(writing_.GetDrawingPtr(3), root_->GetDwgPtr(other));
+    // Numbered again with the other drawing as the chart.
+    ASSERT_EQ(Prepare(0, other), 4);
+    EXPECT_EQ(writing_.GetDrawingPtr(2), root_->GetDwgPtr(other));
+    EXPECT_EQ(writing_.GetDrawingPtr(3), Chart());
+    // A drawing gone is nobody's any more.
+    OMDwgRec* gone = root_->GetDwgPtr(other);
+    ForgetObject(&gone->objects);
+    ForgetObject(&gone->ends);
+    ForgetObject(&gone->connections);
+    ForgetObject(&gone->vertices);
+    root_->drawings->DeleteDwg(other);
+    EXPECT_EQ(RaisedBy([&] { writing_.GetDrawingPtr(2); }).error, RW_Error_DwgNotFound);
+    EXPECT_EQ(writing_.GetDrawingPtr(3), Chart());
+}
+
 TEST_F(RecordWrite, ReferencesGoOutAsInputOutputIndexes) {
     // Objects 1 and 3 chosen, with 2 between them in z-order; a route of three
     // vertices whose path type is the manual one.

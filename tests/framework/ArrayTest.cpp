@@ -343,6 +343,40 @@ TEST_F(VArrayTest, PreflightMakesRoomInOneStep) {
     EXPECT_EQ(array->GetHighBound(), 102);
 }
 
+// Filling room made beforehand: the same slots as InsertItem, each zeroed and
+// set up as new, the items already handed out left where they are, and an
+// array with no room left grown as InsertItem grows it.
+TEST_F(VArrayTest, InsertingInPlaceFillsTheRoomAndGrowsOnlyWhenItIsGone) {
+    for (int v = 1; v <= 3; ++v) Insert(v);
+    At(2)->value = 99;
+    array->DeleteItem(2);
+    ASSERT_TRUE(array->PreflightSlots(3));
+    ASSERT_EQ(array->GetHighBound(), 6);
+    Rec* first = At(1);
+    EXPECT_EQ(array->InsertItemInPlace(), 2);  // the freed slot first
+    EXPECT_EQ(array->InsertItemInPlace(), 4);
+    EXPECT_EQ(array->InsertItemInPlace(), 5);
+    EXPECT_EQ(array->GetHighBound(), 6);
+    EXPECT_EQ(At(1), first);
+    EXPECT_EQ(At(2)->value, 0);
+    EXPECT_EQ(At(2)->inUse, 1);
+    // No room left: grown.
+    EXPECT_EQ(array->InsertItemInPlace(), 6);
+    EXPECT_GT(array->GetHighBound(), 6);
+    EXPECT_EQ(array->Size(), 6);
+    EXPECT_EQ(Values(), (std::vector<int32_t>{1, 0, 3, 0, 0, 0}));
+
+    // A full array refuses as InsertItem does, and nothing changes.
+    auto* full = new VArray;
+    full->IArray(sizeof(Rec), 0, 3);
+    ASSERT_TRUE(full->PreflightSlots(VArray::kMaxItems));
+    for (int32_t k = 0; k < VArray::kMaxItems; ++k) ASSERT_GE(full->InsertItemInPlace(), 1);
+    Raised r = RaisedBy([&] { full->InsertItemInPlace(); });
+    EXPECT_EQ(r.error, kArrayFull);
+    EXPECT_EQ(full->Size(), VArray::kMaxItems);
+    full->Free();
+}
+
 TEST(VArrayMemory, OutOfMemoryPassesOnFromInsertionAndFailsPreflight) {
     // 5,002 slots of 60,000 bytes are more than a block may hold.
     auto* a = new VArray;
