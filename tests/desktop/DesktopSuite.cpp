@@ -39,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/toolkit/TestSeams.h"
 #include "tests/support/FileText.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/ProgramProcess.h"
@@ -552,7 +553,7 @@ std::vector<Step> FirstSession() {
                  *why = "the clipboard peer did not start";
                  return false;
              }
-             const ProcessResult r = s.reader.Wait(StepLimit() * 2);
+             const ProcessResult r = s.reader.Wait(StepLimit());
              if (r.status != 0) {
                  *why = "the clipboard peer could not read the clipboard: " + r.errors;
                  return false;
@@ -682,6 +683,9 @@ TEST(DesktopSuite, ANewUserDrawsTypesSavesReopensPrintsCopiesAndPastesAChart) {
     Session s;
     std::string why;
     if (!s.Ready(&why)) GTEST_SKIP() << "no desktop suite: " << why;
+    // VELTRANE_TIMEOUT bounds each step and the programs; the suite as a
+    // whole takes longer than one step.
+    toolkit::testing::ignoreTimeout();
     const auto started = std::chrono::steady_clock::now();
     for (const Step& step : FirstSession()) {
         why.clear();
