@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,10 @@
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/System.h"
+
+namespace {
+std::atomic<bool> gTimeoutIgnored{false};
+}  // namespace
 
 namespace toolkit::testing {
 namespace {
@@ -47,6 +52,8 @@ void exitProcess(int code) {
     std::exit(code);
 }
 
+void ignoreTimeout() { gTimeoutIgnored = true; }
+
 }  // namespace toolkit::testing
 
 namespace toolkit {
@@ -72,6 +79,7 @@ void watchForTimeout() {
     // flushed as it was written).
     std::thread([seconds, path] {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+        if (gTimeoutIgnored) return;
         if (!path.empty()) {
             const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
             if (fd >= 0) {

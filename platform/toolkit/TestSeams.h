@@ -43,6 +43,11 @@ void setFailureSetting(const char* spec);
 // Ends the process with the code, or throws TestExit under the exit hook.
 [[noreturn]] void exitProcess(int code);
 
+// For a test that bounds each of its own waits and gives VELTRANE_TIMEOUT to
+// the programs it starts: the setting no longer ends this process, which
+// would otherwise go without its report and leave those programs running.
+void ignoreTimeout();
+
 // The component starts (+n) and stops (-n) made since the last call, n being
 // the component's number in the start order.
 std::vector<int> takeComponentEvents();

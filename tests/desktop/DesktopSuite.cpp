@@ -7,6 +7,11 @@
 // manager, one Qt style, only the Liberation fonts, and window places from
 // a VLT.INI the test writes.
 //
+// The session ends with the X clipboard between programs: the clipboard peer
+// (tests/ClipboardPeer.cpp, a small Qt program of its own) reads what the
+// program copied, a second program with a home of its own pastes the chart,
+// and the peer's text and picture are pasted as symbols.
+//
 // A step is a row of the session table: what the user does, and when the
 // step counts as done. A failing step keeps its screenshot and the
 // transcript in desktop-suite/ under the working folder. Every wait is
@@ -20,8 +25,10 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/toolkit/TestSeams.h"
 #include "tests/support/FileText.h"
 #include "tests/support/GoldenImage.h"
 #include "tests/support/ProgramProcess.h"
@@ -44,16 +52,29 @@ using namespace std::chrono_literals;
 
 // Where the VLT.INI below puts things on the 1024 x 768 screen: the main
 // window at (40, 0), 680 x 560, its first chart window at the top left of
-// its client area, and the palette floating at the screen's left edge.
+// its client area, and the palette floating at the screen's left edge. The
+// second program's windows stand kSecond pixels further right, over the
+// right part of the first's. Paint images are shown, so that a pasted
+// picture can be seen.
 const QRect kChartCanvas(44, 43, 458, 278);   // inside the chart window's frame
 const QRect kPalette(2, 39, 30, 304);
+constexpr int kSecond = 300;
+// Where the caret blinks after the text typed into each symbol.
+const QRect kStartCaret(176, 129, 3, 22), kEndCaret(390, 237, 3, 22);
 constexpr int kArrowTool[] = {16, 48}, kRectangleTool[] = {16, 124};  // cells of the palette
-constexpr int kFileMenu[] = {63, 8};
+constexpr int kFileMenu[] = {63, 8}, kEditMenu[] = {105, 8};
 constexpr int kSaveAsItem[] = {108, 118}, kExitItem[] = {88, 254}, kPrintItem[] = {120, 208};
+constexpr int kCopyItem[] = {130, 74}, kPasteItem[] = {130, 96}, kSelectAllItem[] = {150, 164};
 
-constexpr const char* kIni =
-    "[VLTSystemUseOnly]\nAppLeft=40\nAppTop=0\nAppRight=720\nAppBottom=560\n"
-    "PaletteLeft=-38\nPaletteTop=20\nPaletteLockedLeft=0\nPaletteLockedTop=0\n";
+std::string Ini(int left) {
+    return "[VLTSystemUseOnly]\nAppLeft=" + std::to_string(left) + "\nAppTop=0\nAppRight=" +
+           std::to_string(left + 680) +
+           "\nAppBottom=560\nPaletteLeft=-38\nPaletteTop=20\nPaletteLockedLeft=0\nPaletteLockedTop=0\n"
+           "[VLTDefaults]\nImgDisplayType=ColorAndB&W\n";
+}
+
+// A place on the second program's windows: the first's place moved right.
+std::array<int, 2> Second(const int (&at)[2]) { return {at[0] + kSecond, at[1]}; }
 
 std::chrono::milliseconds StepLimit() {
     const char* v = std::getenv("VELTRANE_TIMEOUT");
@@ -78,7 +99,8 @@ struct Difference {
     std::string where;
 };
 
-Difference Compare(const QImage& shot, const QImage& golden, const std::vector<QRect>& masks) {
+Difference Compare(const QImage& shot, const QImage& golden, const std::vector<QRect>& exact,
+                   const std::vector<QRect>& masks) {
     Difference d;
     if (shot.size() != golden.size()) {
         d.exact = 1;
@@ -91,7 +113,7 @@ Difference Compare(const QImage& shot, const QImage& golden, const std::vector<Q
             if (std::any_of(masks.begin(), masks.end(), [&](const QRect& m) { return m.contains(p); })) continue;
             const QRgb a = shot.pixel(x, y), b = golden.pixel(x, y);
             if ((a & 0xFFFFFF) == (b & 0xFFFFFF)) continue;
-            if (kChartCanvas.contains(p) || kPalette.contains(p)) {
+            if (std::any_of(exact.begin(), exact.end(), [&](const QRect& r) { return r.contains(p); })) {
                 if (d.exact++ == 0) d.where = "first at " + std::to_string(x) + "," + std::to_string(y);
             } else if (std::abs(qRed(a) - qRed(b)) > 40 || std::abs(qGreen(a) - qGreen(b)) > 40 ||
                        std::abs(qBlue(a) - qBlue(b)) > 40) {
@@ -121,8 +143,15 @@ class Session {
 public:
     VirtualDisplay display;
     fs::path home;
+    fs::path home2;  // the second program's
     fs::path kept;  // where a failing step leaves its screen and the transcript
     ProgramProcess program;
+    ProgramProcess second;
+    // The clipboard peer: reading, offering a text, offering a picture.
+    ProgramProcess reader, textPeer, picturePeer;
+    // Where the screen must be as the golden has it: the chart windows and
+    // the palettes on it.
+    std::vector<QRect> exact = {kChartCanvas, kPalette};
     QImage shown;   // the screen after the last step
     QImage saved;   // the screen once the chart was saved, for the reopened one
     std::vector<std::string> written;  // goldens that were missing, written from this run
@@ -142,12 +171,16 @@ public:
             return false;
         }
         home = pattern;
-        fs::create_directories(home / "runtime");
-        fs::permissions(home / "runtime", fs::perms::owner_all);
+        home2 = home / "second";
+        for (const fs::path& h : {home, home2}) {
+            fs::create_directories(h / "runtime");
+            fs::permissions(h / "runtime", fs::perms::owner_all);
+        }
         kept = fs::current_path() / "desktop-suite";
         std::error_code ignored;
         fs::remove_all(kept, ignored);
-        writeAll(home / "VLT.INI", kIni);
+        writeAll(home / "VLT.INI", Ini(40));
+        writeAll(home2 / "VLT.INI", Ini(40 + kSecond));
         // Only the Liberation faces, so that Qt's widgets and the chart's
         // text look the same on every machine.
         writeAll(home / "fonts.conf",
@@ -166,23 +199,40 @@ public:
         if (!home.empty()) fs::remove_all(home, ignored);
     }
 
-    std::map<std::string, std::string> Settings() const {
+    // The settings of a program whose home is h.
+    std::map<std::string, std::string> Settings(const fs::path& h) const {
         const std::string limit = std::to_string(std::chrono::duration<double>(StepLimit()).count() * 3);
         return {{"DISPLAY", display.name},
-                {"HOME", home.string()},
+                {"HOME", h.string()},
                 {"QT_QPA_PLATFORM", "xcb"},
                 {"QT_STYLE_OVERRIDE", "Fusion"},
                 {"FONTCONFIG_FILE", (home / "fonts.conf").string()},
-                {"VELTRANE_HOME", home.string()},
-                {"VELTRANE_TRANSCRIPT", (home / "transcript.txt").string()},
-                {"VELTRANE_PRINT_TO", (home / "printed.pdf").string()},
+                {"VELTRANE_HOME", h.string()},
+                {"VELTRANE_TRANSCRIPT", (h / "transcript.txt").string()},
+                {"VELTRANE_PRINT_TO", (h / "printed.pdf").string()},
                 {"VELTRANE_TIMEOUT", limit},
-                {"XDG_RUNTIME_DIR", (home / "runtime").string()}};
+                {"XDG_RUNTIME_DIR", (h / "runtime").string()}};
     }
 
-    bool Start(const std::vector<std::string>& arguments) {
-        return program.Start(VELTRANE_PROGRAM, arguments, Settings()) &&
-               Eventually(StepLimit(), [&] { return Tool({"search", "--name", "^Veltrane$"}).status == 0; });
+    // Starts the program, or the second one, until its main window shows.
+    bool Start(const std::vector<std::string>& arguments) { return Start(program, home, arguments); }
+    bool Start(ProgramProcess& p, const fs::path& h, const std::vector<std::string>& arguments) {
+        return p.Start(VELTRANE_PROGRAM, arguments, Settings(h)) && Eventually(StepLimit(), [&] {
+                   return Tool({"search", "--pid", std::to_string(p.Pid()), "--name", "^Veltrane$"}).status == 0;
+               });
+    }
+
+    // Starts the clipboard peer with the arguments; for an offer, until it
+    // owns the clipboard.
+    bool StartPeer(ProgramProcess& peer, const std::vector<std::string>& arguments, const fs::path& ready = {}) {
+        const std::string limit = std::to_string(std::chrono::duration<double>(StepLimit()).count() * 3);
+        if (!peer.Start(VELTRANE_CLIPBOARD_PEER, arguments,
+                        {{"DISPLAY", display.name},
+                         {"QT_QPA_PLATFORM", "xcb"},
+                         {"VELTRANE_TIMEOUT", limit},
+                         {"XDG_RUNTIME_DIR", (home / "runtime").string()}}))
+            return false;
+        return ready.empty() || Eventually(StepLimit(), [&] { return fs::exists(ready); });
     }
 
     // xdotool with the arguments, on the display.
@@ -193,7 +243,8 @@ public:
     }
 
     // A click of the left button at that place of the screen.
-    void Click(const int (&at)[2]) const {
+    void Click(const int (&at)[2]) const { Click(std::array<int, 2>{at[0], at[1]}); }
+    void Click(const std::array<int, 2>& at) const {
         Tool({"mousemove", std::to_string(at[0]), std::to_string(at[1]), "click", "1"});
         std::this_thread::sleep_for(150ms);
     }
@@ -217,6 +268,7 @@ public:
     }
 
     std::string Transcript() const { return readAll(home / "transcript.txt"); }
+    std::string Transcript(const fs::path& h) const { return readAll(h / "transcript.txt"); }
 
     // Keeps the screen, the reason and the transcript of a step that failed.
     void Keep(const std::string& step, const QImage& screen, const std::string& why) const {
@@ -225,6 +277,8 @@ public:
         writeAll(kept / (step + ".txt"), why + "\n");
         if (!screen.isNull()) screen.save(QString::fromStdString((kept / (step + ".png")).string()), "PNG");
         fs::copy_file(home / "transcript.txt", kept / "transcript.txt", fs::copy_options::overwrite_existing,
+                      ignored);
+        fs::copy_file(home2 / "transcript.txt", kept / "second-transcript.txt", fs::copy_options::overwrite_existing,
                       ignored);
     }
 
@@ -253,7 +307,7 @@ public:
         const bool same = Eventually(StepLimit(), [&] {
             shown = Screenshot();
             if (shown.isNull()) return false;
-            d = Compare(shown, expected, masks);
+            d = Compare(shown, expected, exact, masks);
             return Matches(d, shown);
         });
         if (!same)
@@ -261,6 +315,23 @@ public:
                    " pixels in the chart or the palette (" + d.where + "), " + std::to_string(d.loose) +
                    " far off elsewhere";
         return same;
+    }
+
+    // Once the question whether to save the document shows as the step's
+    // golden has it, answers No, and the program ends well.
+    bool ExitAnsweringNo(ProgramProcess& p, const fs::path& h, const std::string& step, std::string* why) {
+        if (!ScreenMatches(step, why)) return false;
+        Key("alt+n");
+        const ProcessResult ended = p.Wait(StepLimit());
+        if (ended.timedOut || ended.status != 0) {
+            *why = "Exit did not end the program well (status " + std::to_string(ended.status) + ")\n" + ended.errors;
+            return false;
+        }
+        if (Transcript(h).find("msgbox\t0x33\tVeltrane\tSave this document before closing?") == std::string::npos) {
+            *why = "the program did not ask whether to save the document";
+            return false;
+        }
+        return true;
     }
 
     int Pages(const fs::path& pdf) const {
@@ -276,6 +347,17 @@ public:
         for (std::string line; std::getline(lines, line);)
             if (line.rfind("Pages:", 0) == 0) return std::atoi(line.c_str() + 6);
         return -1;
+    }
+
+    // The text of the PDF, as pdftotext finds it.
+    std::string TextOf(const fs::path& pdf) const {
+        ProgramProcess p;
+        const fs::path out = home / "printed.txt";
+        std::error_code ignored;
+        fs::remove(out, ignored);
+        if (!p.Start(FindOnPath("pdftotext"), {pdf.string(), out.string()}, {})) return "";
+        p.Wait(StepLimit());
+        return readAll(out);
     }
 
     QImage FirstPage(const fs::path& pdf) const {
@@ -308,16 +390,27 @@ std::vector<Step> FirstSession() {
              }
              return s.ScreenMatches("start", why);
          }},
-        {"place-two-symbols",
+        {"type-start",
          [](Session& s, std::string* why) {
+             // A new symbol is open for typing at once; the caret, which
+             // blinks, follows the text.
              s.Click(kRectangleTool);
              s.Click({120, 100});
+             s.Type("Start");
+             return s.ScreenMatches("type-start", why, {kStartCaret});
+         }},
+        {"type-end",
+         [](Session& s, std::string* why) {
+             // The second symbol takes the typing over; the first keeps
+             // its text.
              s.Click(kRectangleTool);
              s.Click({320, 230});
-             // The new symbol is open for typing: its caret stands below
-             // the number, wherever the text's middle falls.
-             return s.ScreenMatches("place-two-symbols", why, {QRect(334, 236, 76, 34)});
+             s.Type("End");
+             return s.ScreenMatches("type-end", why, {kEndCaret});
          }},
+        // Joining the two symbols with the line tool, then undoing the line
+        // and redoing it through the Edit menu, come here once the linking
+        // tool draws lines.
         {"select-both",
          [](Session& s, std::string* why) {
              // A drag over empty canvas around both symbols selects them.
@@ -347,6 +440,13 @@ std::vector<Step> FirstSession() {
                  *why = "the document was not saved as " + file(s).string();
                  return false;
              }
+             // What was typed is in the saved symbols' text.
+             const std::string saved = readAll(file(s));
+             for (const char* text : {"Start", "End"})
+                 if (saved.find(text) == std::string::npos) {
+                     *why = std::string("the saved document does not hold the text ") + text;
+                     return false;
+                 }
              if (!s.ScreenMatches("save-as", why)) return false;
              s.saved = s.shown;
              return true;
@@ -426,27 +526,166 @@ std::vector<Step> FirstSession() {
              LoadPng(GoldenPath("desktop-print-page1"), golden);
              const std::string difference = FirstDifference(golden, page);
              if (!difference.empty()) *why = "the printed page is unlike its golden: " + difference;
+             const std::string text = s.TextOf(pdf);
+             for (const char* typed : {"Start", "End"})
+                 if (text.find(typed) == std::string::npos) {
+                     *why = std::string("pdftotext does not find ") + typed + " in the PDF: " + text;
+                     return false;
+                 }
              if (!s.ScreenMatches("print", why)) return false;
              return difference.empty();
          }},
-        {"exit-again",
+        {"select-all",
          [](Session& s, std::string* why) {
-             s.Click(kFileMenu);
-             s.Click(kExitItem);
-             const ProcessResult ended = s.program.Wait(StepLimit());
-             if (ended.timedOut || ended.status != 0) {
-                 *why = "Exit did not end the program well\n" + ended.errors;
+             s.Click(kEditMenu);
+             s.Click(kSelectAllItem);
+             return s.ScreenMatches("select-all", why);
+         }},
+        {"copy",
+         [](Session& s, std::string* why) {
+             s.Click(kEditMenu);
+             s.Click(kCopyItem);
+             // Another program reads the clipboard: the chart data, and the
+             // chart as a picture in both kinds.
+             const fs::path read = s.home / "read";
+             fs::create_directories(read);
+             if (!s.StartPeer(s.reader, {"read", read.string()})) {
+                 *why = "the clipboard peer did not start";
+                 return false;
+             }
+             const ProcessResult r = s.reader.Wait(StepLimit());
+             if (r.status != 0) {
+                 *why = "the clipboard peer could not read the clipboard: " + r.errors;
+                 return false;
+             }
+             std::map<std::string, std::string> offered;
+             std::istringstream lines(readAll(read / "formats.txt"));
+             int n = 0;
+             for (std::string format; std::getline(lines, format);)
+                 offered[format] = readAll(read / (std::to_string(++n) + ".bin"));
+             for (const char* format : {"application/x-veltrane-private", "image/png", "image/x-wmf"})
+                 if (offered[format].empty()) {
+                     *why = std::string("the clipboard does not offer ") + format + "; it offers:\n" +
+                            readAll(read / "formats.txt");
+                     return false;
+                 }
+             // The chart data are in memory ('B') and hold the symbols' text.
+             const std::string& chart = offered["application/x-veltrane-private"];
+             if (chart[0] != 'B' || chart.find("Start") == std::string::npos || chart.find("End") == std::string::npos) {
+                 *why = "the chart data on the clipboard are not the two symbols with their text";
+                 return false;
+             }
+             // A metafile starts with its header: a file on disk, 9 words.
+             const std::string& wmf = offered["image/x-wmf"];
+             if (wmf.size() < 18 || wmf.compare(0, 4, std::string("\x01\x00\x09\x00", 4)) != 0) {
+                 *why = "the metafile on the clipboard does not start with a metafile header";
+                 return false;
+             }
+             const fs::path png = s.home / "copied.png";
+             writeAll(png, offered["image/png"]);
+             PixelImage picture;
+             if (!LoadPng(png, picture)) {
+                 *why = "the PNG on the clipboard cannot be read";
+                 return false;
+             }
+             if (WriteGoldenIfMissing("desktop-clipboard", picture)) s.written.push_back("desktop-clipboard.png");
+             PixelImage golden;
+             LoadPng(GoldenPath("desktop-clipboard"), golden);
+             const std::string difference = FirstDifference(golden, picture);
+             if (!difference.empty()) {
+                 *why = "the PNG on the clipboard is unlike its golden: " + difference;
                  return false;
              }
              return true;
          }},
+        {"start-second",
+         [](Session& s, std::string* why) {
+             // A second program, of a home of its own, over the right part
+             // of the first; the first still holds the clipboard.
+             if (!s.Start(s.second, s.home2, {})) {
+                 *why = "the second program did not start";
+                 return false;
+             }
+             s.exact = {QRect(kChartCanvas.left(), kChartCanvas.top(), 40 + kSecond - kChartCanvas.left(),
+                              kChartCanvas.height()),
+                        kPalette, kChartCanvas.translated(kSecond, 0), kPalette.translated(kSecond, 0)};
+             return s.ScreenMatches("start-second", why);
+         }},
+        {"paste-chart",
+         [](Session& s, std::string* why) {
+             // The chart is pasted where the last click on empty canvas was.
+             s.Click({380, 60});
+             s.Click(Second(kEditMenu));
+             s.Click(Second(kPasteItem));
+             return s.ScreenMatches("paste-chart", why);
+         }},
+        {"paste-text",
+         [](Session& s, std::string* why) {
+             const fs::path ready = s.home / "text-offered";
+             if (!s.StartPeer(s.textPeer, {"text", "Pasted from elsewhere", ready.string()}, ready)) {
+                 *why = "the clipboard peer did not offer its text";
+                 return false;
+             }
+             s.Click({380, 250});
+             s.Click(Second(kEditMenu));
+             s.Click(Second(kPasteItem));
+             return s.ScreenMatches("paste-text", why);
+         }},
+        {"paste-picture",
+         [](Session& s, std::string* why) {
+             // A small picture of pure colours, which every depth shows alike.
+             QImage image(64, 40, QImage::Format_RGB32);
+             image.fill(Qt::white);
+             {
+                 QPainter p(&image);
+                 p.setPen(Qt::black);
+                 p.drawRect(0, 0, 63, 39);
+                 p.fillRect(8, 8, 48, 24, Qt::blue);
+                 p.fillRect(24, 14, 16, 12, Qt::red);
+             }
+             const fs::path png = s.home / "offered.png", ready = s.home / "picture-offered";
+             image.save(QString::fromStdString(png.string()), "PNG");
+             if (!s.StartPeer(s.picturePeer, {"png", png.string(), ready.string()}, ready)) {
+                 *why = "the clipboard peer did not offer its picture";
+                 return false;
+             }
+             // The peer that offered the text lets go once the clipboard is
+             // another's.
+             const ProcessResult text = s.textPeer.Wait(StepLimit());
+             if (text.timedOut || text.status != 0) {
+                 *why = "the peer offering the text did not end when the picture was offered\n" + text.errors;
+                 return false;
+             }
+             s.Click({560, 230});
+             s.Click(Second(kEditMenu));
+             s.Click(Second(kPasteItem));
+             return s.ScreenMatches("paste-picture", why);
+         }},
+        {"exit-second",
+         [](Session& s, std::string* why) {
+             // The pasted chart was never saved: the program asks, and No
+             // lets it go.
+             s.Click(Second(kFileMenu));
+             s.Click(Second(kExitItem));
+             return s.ExitAnsweringNo(s.second, s.home2, "exit-second", why);
+         }},
+        {"exit-again",
+         [](Session& s, std::string* why) {
+             s.exact = {kChartCanvas, kPalette};
+             s.Click(kFileMenu);
+             s.Click(kExitItem);
+             return s.ExitAnsweringNo(s.program, s.home, "exit-again", why);
+         }},
     };
 }
 
-TEST(DesktopSuite, ANewUserDrawsSavesReopensAndPrintsAChart) {
+TEST(DesktopSuite, ANewUserDrawsTypesSavesReopensPrintsCopiesAndPastesAChart) {
     Session s;
     std::string why;
     if (!s.Ready(&why)) GTEST_SKIP() << "no desktop suite: " << why;
+    // VELTRANE_TIMEOUT bounds each step and the programs; the suite as a
+    // whole takes longer than one step.
+    toolkit::testing::ignoreTimeout();
     const auto started = std::chrono::steady_clock::now();
     for (const Step& step : FirstSession()) {
         why.clear();

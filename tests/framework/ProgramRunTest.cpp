@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/Startup.h"
@@ -166,6 +167,35 @@ TEST_F(ProgramRun, TheTimeoutEndsARunThatWouldWaitForEver) {
     EXPECT_EQ(WEXITSTATUS(status), 124);
     EXPECT_GE(took, std::chrono::milliseconds(500));
     EXPECT_EQ(seams.lines(), (Lines{{"timeout"}}));
+}
+
+// Run by the test below as a program of its own: a test that bounds its own
+// waits lets the time limit go and outlives it.
+TEST(ProgramRunChild, IgnoresTheTimeoutAndOutlivesIt) {
+    if (!std::getenv("VELTRANE_TEST_CHILD")) GTEST_SKIP() << "run as a child by the timeout test";
+    toolkit::testing::ignoreTimeout();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+}
+
+TEST(ProgramRunTimeout, ATestProgramThatIgnoresItEndsInItsOwnTimeWithItsOwnStatus) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("GTEST_", 0) != 0 && entry.rfind("VELTRANE_TIMEOUT=", 0) != 0) env.push_back(entry);
+    }
+    env.push_back("VELTRANE_TEST_CHILD=1");
+    env.push_back("VELTRANE_TIMEOUT=1.5");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string self = "/proc/self/exe", filter = "--gtest_filter=ProgramRunChild.IgnoresTheTimeoutAndOutlivesIt";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, "/proc/self/exe", nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "124 is the time limit's status";
 }
 
 }  // namespace
