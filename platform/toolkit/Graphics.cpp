@@ -752,7 +752,10 @@ void strokeDevice(Graf& g, const std::vector<QPoint>& points) {
     const int width = penPixelsX(g);
     if (g.image) {
         raster::SpanSet pixels;
-        raster::strokePolyline(points.data(), static_cast<int>(points.size()), false, width, penDash(g), pixels);
+        // Only what can show is rasterised: a line across the whole drawing
+        // costs what its part in the clip costs.
+        const QRect keep = g.clip.boundingRect() & g.deviceRect();
+        raster::strokePolyline(points.data(), static_cast<int>(points.size()), false, width, penDash(g), pixels, &keep);
         paintSpans(g, pixels, penInk(g));
         recordLine(g, points);
         return;
