@@ -167,39 +167,65 @@ void OMChartWindow::DrawMargins(UId graf, UDrawRec*, UMsg*) {
         ProtectAndPass(
             [&] {
                 tagPOINT p;
+                // Where canvas (0, 0) shows, found once: the window does not
+                // move while its margins are drawn.
+                UPoint origin{0, 0};
+                {
+                    Client c;
+                    UWNDCONVERTPT(c, fInstance, &origin, ucoord::Canvas, ucoord::Content);
+                }
+                auto convert = [&](int32_t x, int32_t y, tagPOINT& out) {
+                    out.x = static_cast<int16_t>(x + origin.x - margins.left);
+                    out.y = static_cast<int16_t>(y + origin.y - margins.top);
+                };
+                // Ticks and labels that fall outside the window are passed
+                // over (their labels still counted): a ruler along a long
+                // drawing costs what the window shows of it. A label reaches
+                // at most kLabelRoom pixels from where it starts.
+                constexpr int32_t kLabelRoom = 96;
+                auto shownAcross = [&](int32_t x, int32_t room) {
+                    return x + room > content.left && x < content.right;
+                };
+                auto shownDown = [&](int32_t y, int32_t room) {
+                    return y + room > content.top && y - room < content.bottom;
+                };
                 // The top ruler.
                 const int32_t nx = static_cast<int32_t>(std::trunc(w / sx));
                 int32_t value = 0;
-                ConvertPoint(fInstance, left + 2, top - 7, margins, p);
+                convert(left + 2, top - 7, p);
                 DrawNumber(graf, p.x, top - 7, value);
                 value += unit.labelStep;
                 for (int32_t i = 1, k = 0; i < nx; ++i, k = (k + 1) % unit.count) {
-                    ConvertPoint(fInstance, static_cast<int32_t>(std::trunc(i * sx + left)), top - 1, margins, p);
-                    UGRAFMOVETO(gClient, graf, p.x, top - 1);
-                    UGRAFDRAWLINE(gClient, graf, 0, -unit.lengths[k], 0);
+                    convert(static_cast<int32_t>(std::trunc(i * sx + left)), top - 1, p);
+                    if (shownAcross(p.x, 1)) {
+                        UGRAFMOVETO(gClient, graf, p.x, top - 1);
+                        UGRAFDRAWLINE(gClient, graf, 0, -unit.lengths[k], 0);
+                    }
                     if (k == unit.labelAt && (!unit.skipLastLabelTop || i < nx - 1)) {
-                        ConvertPoint(fInstance, static_cast<int32_t>(std::trunc(i * sx + left + 2.0)), top - 7,
-                                     margins, p);
-                        DrawNumber(graf, p.x, top - 7, value);
+                        convert(static_cast<int32_t>(std::trunc(i * sx + left + 2.0)), top - 7, p);
+                        if (shownAcross(p.x, kLabelRoom)) DrawNumber(graf, p.x, top - 7, value);
                         value += unit.labelStep;
                     }
                 }
                 // The left ruler, its labels written downwards.
                 const int32_t ny = static_cast<int32_t>(std::trunc(h / sy));
                 value = 0;
-                ConvertPoint(fInstance, 1, top + 10, margins, p);
+                convert(1, top + 10, p);
                 DrawNumber(graf, 1, p.y, value);
                 value += unit.labelStep;
                 for (int32_t i = 1, k = 0; i < ny; ++i, k = (k + 1) % unit.count) {
-                    ConvertPoint(fInstance, left - 1, static_cast<int32_t>(std::trunc(i * sy + top)), margins, p);
-                    UGRAFMOVETO(gClient, graf, left - 1, p.y);
-                    UGRAFDRAWLINE(gClient, graf, -unit.lengths[k], 0, 0);
+                    convert(left - 1, static_cast<int32_t>(std::trunc(i * sy + top)), p);
+                    if (shownDown(p.y, 1)) {
+                        UGRAFMOVETO(gClient, graf, left - 1, p.y);
+                        UGRAFDRAWLINE(gClient, graf, -unit.lengths[k], 0, 0);
+                    }
                     if (k == unit.labelAt && (!unit.skipLastLabelLeft || i < ny - 1)) {
                         char digits[16];
                         const int n = std::snprintf(digits, sizeof digits, "%ld", static_cast<long>(value));
                         for (int j = 0; j < n; ++j) {
-                            ConvertPoint(fInstance, 1,
-                                         static_cast<int32_t>(std::trunc(j * 11 + i * sy + top + 10.0)), margins, p);
+                            convert(1,
+                                         static_cast<int32_t>(std::trunc(j * 11 + i * sy + top + 10.0)), p);
+                            if (!shownDown(p.y, kLabelRoom)) continue;
                             UGRAFMOVETO(gClient, graf, 1, p.y);
                             UGRAFDRAWTEXT(gClient, graf, digits + j, 1, 0);
                         }

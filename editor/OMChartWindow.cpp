@@ -25,6 +25,8 @@
 #include "editor/AlignCommand.h"
 #include "editor/AlignToGridCommand.h"
 #include "editor/ChartCommands.h"
+#include "editor/ChartDrawingIndex.h"
+#include "editor/DocRootDrawing.h"
 #include "editor/EditingObject.h"
 #include "editor/MoveCommand.h"
 #include "editor/OMManualRenumberModality.h"
@@ -139,6 +141,8 @@ bool OMChartWindow::IOMChartWindow(int16_t drawing, VDocument* document, const t
 
 void OMChartWindow::Free() {
     ForgetObject(&fPort);
+    delete fDrawingIndex;
+    fDrawingIndex = nullptr;
     OMWindow::Free();
 }
 
@@ -269,7 +273,13 @@ void OMChartWindow::Draw(UId graf, UDrawRec* rec, UMsg* msg) {
                 measure = printer->OpenMeasureDC(graf, 0);
                 fPort->SetMeasureDC(measure);
             }
-            root->DrawAll(fDrawing, graf, update);
+            // Only what the update area can show is visited, as the full
+            // pass would visit it, while the drawing can be indexed.
+            if (!fDrawingIndex) fDrawingIndex = new ChartDrawingIndex;
+            if (DrawingPageIndex* index = fDrawingIndex->Current(root, fDrawing))
+                DrawAreaByIndex(root, fDrawing, graf, update, *index);
+            else
+                root->DrawAll(fDrawing, graf, update);
             DrawEdit(graf, rec, msg);
             if (printer && measure) {
                 const UId opened = measure;

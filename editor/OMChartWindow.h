@@ -39,6 +39,8 @@ extern bool gInDisplayNotecardMode;
 // Set by the shell while a deactivation must not end text editing.
 extern bool gShouldIgnoreWindowDeactivate;
 
+class ChartDrawingIndex;
+
 class OMChartWindow : public OMWindow {
 public:
     static constexpr int32_t kKind = 1;
@@ -47,6 +49,7 @@ public:
     tagPOINT fRulerMark{};         // window coordinates; (0, 0) none shown
     tagPOINT fLastEmptyClick{};    // canvas point of the last click on empty canvas
     uint8_t fEditCapture = 0;      // the text being edited took the press
+    ChartDrawingIndex* fDrawingIndex = nullptr;  // owned; made by the first repaint
 
     // The window (not framed) with its port, of kind 1; the port measures
     // with the printer's context when the document has a printer. A window

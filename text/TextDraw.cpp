@@ -24,6 +24,7 @@
 #include "platform/toolkit/Windows.h"
 #include "platform/windows/Caret.h"
 #include "platform/windows/User.h"
+#include "text/TextDrawRecipe.h"
 #include "text/TextStore.h"
 
 namespace textworld {
@@ -171,6 +172,7 @@ bool DrawSelectRgn(TextSession& t, int32_t a, int32_t b) {
     const UId rgn = SelectRgn(t, a, b);
     if (!rgn) return false;
     if (!(s.options & opt::NoDraw) && s.dc) UGRAFDRAWRGN(t.client(), s.dc, rgn, 4);
+    if (TextDrawRecipe* recipe = RecordingTextRecipe()) recipe->Refuse();
     UGRAFRELEASE(t.client(), rgn);
     return true;
 }
@@ -188,6 +190,7 @@ uint32_t SetSelect(TextSession& t, int32_t a, int32_t b) {
         const UId before = oa != ob ? SelectRgn(t, oa, ob) : UGRAFCREATEEMPTYRGN(c, 0);
         const UId after = na != nb ? SelectRgn(t, na, nb) : UGRAFCREATEEMPTYRGN(c, 0);
         if (before && after && UGRAFCOMBINERGN(c, before, before, after, 3)) UGRAFDRAWRGN(c, s.dc, before, 4);
+        if (TextDrawRecipe* recipe = RecordingTextRecipe()) recipe->Refuse();
         if (before) UGRAFRELEASE(c, before);
         if (after) UGRAFRELEASE(c, after);
     }
@@ -288,6 +291,7 @@ void SetStyleHook(TextSession& t, const MFStyle& style, bool colour) {
     UGrafText text{};
     text.colour = style.colour;
     UGRAFSETATTRS(t.client(), t.store().dc, 0, ugrafattr::Text, 0x4, &text);
+    if (TextDrawRecipe* recipe = RecordingTextRecipe()) recipe->NoteTextAttrs(t.store().dc, 0x4, text);
 }
 
 // The text hook: the characters with their baseline's start at (x, y).
@@ -296,11 +300,14 @@ void DrawTextHook(TextSession& t, int32_t x, int32_t y, const char* chars, int32
     const UId dc = t.store().dc;
     UGRAFMOVETO(t.client(), dc, x, y);
     UGRAFDRAWTEXT(t.client(), dc, chars, count, 0);
+    if (TextDrawRecipe* recipe = RecordingTextRecipe()) recipe->NoteText(dc, x, y, chars, count);
 }
 
 void EraseRect(TextSession& t, int64_t l, int64_t top, int64_t r, int64_t b) {
     const URect rect = Rect(l, top, r, b);
-    if (!Empty(rect)) UGRAFDRAWRECT(t.client(), t.store().dc, &rect, 2);
+    if (Empty(rect)) return;
+    UGRAFDRAWRECT(t.client(), t.store().dc, &rect, 2);
+    if (TextDrawRecipe* recipe = RecordingTextRecipe()) recipe->NoteErase(t.store().dc, rect);
 }
 
 }  // namespace
@@ -315,6 +322,10 @@ bool DrawRange(TextSession& t, uint32_t flags, int32_t start, int32_t count) {
     reset.spacing = 0;
     UGRAFSETATTRS(c, dc, 0, ugrafattr::Text, 0x1 | 0x10, &reset);
     if (s.measureDC && s.measureDC != dc) UGRAFSETATTRS(c, s.measureDC, 0, ugrafattr::Text, 0x10, &reset);
+    if (TextDrawRecipe* recipe = RecordingTextRecipe()) {
+        recipe->NoteTextAttrs(dc, 0x1 | 0x10, reset);
+        if (s.measureDC && s.measureDC != dc) recipe->NoteTextAttrs(s.measureDC, 0x10, reset);
+    }
     t.selectedGraf = 0;
     t.selectedFont = 0;
     if (s.length == 0) return true;
@@ -378,6 +389,7 @@ bool DrawRange(TextSession& t, uint32_t flags, int32_t start, int32_t count) {
 UId ClipSetup(TextSession& t) {
     MFTextStore& s = t.store();
     if (!(s.options & opt::Clip) || !s.dc) return 0;
+    if (TextDrawRecipe* recipe = RecordingTextRecipe()) recipe->NoteClipNarrowed(s.dc, s.view);
     Client& c = t.client();
     const UId saved = UGRAFGETCLIPRGN(c, s.dc);
     if (!saved) return 0;
@@ -391,8 +403,9 @@ UId ClipSetup(TextSession& t) {
 }
 
 void RestoreClip(TextSession& t, UId saved) {
-    if (!saved) return;
     MFTextStore& s = t.store();
+    if (TextDrawRecipe* recipe = RecordingTextRecipe(); recipe && s.dc) recipe->NoteClipRestored(s.dc);
+    if (!saved) return;
     if (s.dc) UGRAFSETCLIPRGN(t.client(), s.dc, saved);
     UGRAFRELEASE(t.client(), saved);
 }
@@ -418,6 +431,7 @@ void DrawWorld(TextSession& t, const UDrawRec* record) {
     if (s.options & opt::Opaque) {
         const URect r = PerceivedDestRect(t);
         UGRAFDRAWRECT(t.client(), s.dc, &r, 2);
+        if (TextDrawRecipe* recipe = RecordingTextRecipe()) recipe->NoteErase(s.dc, r);
     }
     if (line < s.lineCount) {
         const int32_t first = s.lines[line].first;

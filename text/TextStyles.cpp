@@ -14,6 +14,7 @@
 #include "platform/toolkit/Fonts.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/Memory.h"
+#include "text/TextDrawRecipe.h"
 #include "text/TextStore.h"
 
 namespace textworld {
@@ -146,9 +147,12 @@ void MFSetStyleInDC(TextSession& t, const MFStyle& style, int32_t purpose) {
         bool setFont = true;
         if (UGRAFGETATTRS(t.client(), graf, 0, ugrafattr::Text, 0x8, &text))
             setFont = !FontsAreSame(t.client(), text.font, style.font);
+        const UId held = text.font;
         text.font = style.font;
         text.spacing = style.spacing;
         UGRAFSETATTRS(t.client(), graf, 0, ugrafattr::Text, setFont ? 0x18u : 0x10u, &text);
+        if (TextDrawRecipe* recipe = RecordingTextRecipe())
+            recipe->NoteSelect(graf, held, style.font, style.spacing, setFont);
         t.selectedGraf = graf;
         t.selectedFont = style.font;
     };
@@ -161,6 +165,7 @@ void MFSetStyleInDC(TextSession& t, const MFStyle& style, int32_t purpose) {
 int32_t MFGetTextExtent(TextSession& t, const char* chars, int32_t count, int32_t purpose) {
     const UId graf = MFGetMeasureDC(t.store(), purpose + 2);
     if (!graf || count <= 0) return count > 0 ? 1 : 0;
+    if (TextDrawRecipe* recipe = RecordingTextRecipe()) recipe->NoteMeasure(graf);
     // Pieces small enough for the toolkit's 16-bit answer; a piece it cannot
     // tell is halved until it can.
     constexpr int32_t kPiece = 256;

@@ -6,6 +6,7 @@
 #include "framework/Points.h"
 #include "imaging/Geometry.h"
 #include "platform/toolkit/Graphics.h"
+#include "text/SymbolTextCache.h"
 #include "text/SymbolTextPlacement.h"
 #include "text/TextWidget.h"
 
@@ -35,8 +36,9 @@ bool WidgetTextLayout::DrawRect(UId graf, const SymbolTextRequest& request) {
     const bool kept = UGRAFGETATTRS(quiet, graf, 0, ugrafattr::Text, 15, &before);
     const UId measure = request.measureDC && request.measureDC != graf ? request.measureDC : 0;
     const bool measureKept = measure && UGRAFGETATTRS(quiet, measure, 0, ugrafattr::Text, 15, &measureBefore);
-    // No host window: a drawing of its own invalidates nothing.
-    const bool drawn = UTWDRAWRECT(gClient, 0, graf, &info, 0) == 1;
+    // No host window: a drawing of its own invalidates nothing. A text drawn
+    // before in the same measuring context is drawn again from the cache.
+    const bool drawn = TheSymbolTextCache().DrawRect(gClient, graf, info) == 1;
     if (kept) UGRAFSETATTRS(quiet, graf, 0, ugrafattr::Text, 15, &before);
     if (measureKept) UGRAFSETATTRS(quiet, measure, 0, ugrafattr::Text, 15, &measureBefore);
     return drawn;

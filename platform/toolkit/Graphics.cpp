@@ -27,6 +27,7 @@
 #include "platform/toolkit/internal/GrafObjects.h"
 #include "platform/toolkit/internal/Grafs.h"
 #include "platform/toolkit/internal/Raster.h"
+#include "platform/toolkit/internal/RealFonts.h"
 #include "platform/toolkit/internal/ScriptObjects.h"
 #include "platform/windows/Gdi.h"
 
@@ -236,6 +237,10 @@ QRgb colourValue(const UGrafColor& colour) {
 
 UId openGraf(std::unique_ptr<Graf> graf) {
     ensureStopHook();
+    // Every graf measures and draws with the font backend of the moment it
+    // opened, so that the setting is read once a graf rather than for every
+    // text it measures.
+    if (graf->fakeFonts < 0) graf->fakeFonts = fakeFonts() ? 1 : 0;
     UId id = allocateId(IdKind::Graf);
     graf->id = id;
     gs().grafs.emplace(id, std::move(graf));
@@ -747,7 +752,10 @@ void strokeDevice(Graf& g, const std::vector<QPoint>& points) {
     const int width = penPixelsX(g);
     if (g.image) {
         raster::SpanSet pixels;
-        raster::strokePolyline(points.data(), static_cast<int>(points.size()), false, width, penDash(g), pixels);
+        // Only what can show is rasterised: a line across the whole drawing
+        // costs what its part in the clip costs.
+        const QRect keep = g.clip.boundingRect() & g.deviceRect();
+        raster::strokePolyline(points.data(), static_cast<int>(points.size()), false, width, penDash(g), pixels, &keep);
         paintSpans(g, pixels, penInk(g));
         recordLine(g, points);
         return;
@@ -1067,7 +1075,8 @@ bool UGRAFGETINFO(Client& c, UId graf, UGrafInfo* info) {
     // The logical units that reach the surface's first and past its last pixel.
     auto clamp16 = [](int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); };
     info->depth = g->mono ? 1 : 24;
-    info->kind = (g->coordMode == 2 ? kUGrafKindPoints : 0) | (g->kind == toolkit::GrafKind::Script ? kUGrafKindScript : 0);
+    info->kind = (g->coordMode == 2 ? kUGrafKindPoints : 0) | (g->kind == toolkit::GrafKind::Script ? kUGrafKindScript : 0) |
+                 (g->fakeFonts == 1 ? kUGrafKindFakeFonts : 0);
     info->rect = URect{clamp16(g->toLogicalX(surface.left())), clamp16(g->toLogicalY(surface.top())),
                        clamp16(g->toLogicalX(surface.right() + 1)), clamp16(g->toLogicalY(surface.bottom() + 1))};
     info->hRes = static_cast<UFixed>(g->dpiX * 65536);

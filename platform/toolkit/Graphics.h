@@ -232,6 +232,9 @@ struct UGrafInfo {
 };
 constexpr uint32_t kUGrafKindPoints = 0x200000;  // logical units are points (coordinate mode 2)
 constexpr uint32_t kUGrafKindScript = 0x400000;
+// The graf measures and draws text with the fixed-advance fake fonts (our
+// choice): what it measures differs from a graf with the real faces.
+constexpr uint32_t kUGrafKindFakeFonts = 0x800000;
 
 bool UGRAFGETINFO(Client& c, UId graf, UGrafInfo* info);
 

@@ -648,7 +648,8 @@ private:
 // step along the major axis is the one nearest the true line, a tie going to
 // the larger coordinate, so a line and its reverse cover the same pixels but
 // for their ends. pos counts the pixels walked for the dash.
-void thinSegment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DashWalk& dash, int64_t pos, RunWriter& run) {
+void thinSegment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DashWalk& dash, int64_t pos, RunWriter& run,
+                 const QRect* keep) {
     const int64_t dx = x1 - x0, dy = y1 - y0;
     const bool xMajor = std::llabs(dx) >= std::llabs(dy);
     const int64_t a = xMajor ? std::llabs(dx) : std::llabs(dy);  // steps
@@ -656,14 +657,21 @@ void thinSegment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, const DashWalk&
     const int64_t b = xMajor ? dy : dx;                          // minor travel
     const int64_t major0 = xMajor ? x0 : y0, minor0 = xMajor ? y0 : x0;
     const int64_t s = (xMajor ? dx : dy) > 0 ? 1 : -1;
-    // Only the steps whose major coordinate lies within the limit.
+    // Only the steps whose major coordinate lies within the limit (and the
+    // box kept): each step's pixel depends on the step alone, so the others
+    // are the same whichever are left out.
+    int64_t lo = -kLimit, hi = kLimit;
+    if (keep) {
+        lo = std::max<int64_t>(lo, xMajor ? keep->left() : keep->top());
+        hi = std::min<int64_t>(hi, xMajor ? keep->right() : keep->bottom());
+    }
     int64_t kBegin = 0, kEnd = a;
     if (s > 0) {
-        kBegin = std::max<int64_t>(0, -kLimit - major0);
-        kEnd = std::min<int64_t>(a, kLimit - major0 + 1);
+        kBegin = std::max<int64_t>(0, lo - major0);
+        kEnd = std::min<int64_t>(a, hi - major0 + 1);
     } else {
-        kBegin = std::max<int64_t>(0, major0 - kLimit);
-        kEnd = std::min<int64_t>(a, major0 + kLimit + 1);
+        kBegin = std::max<int64_t>(0, major0 - hi);
+        kEnd = std::min<int64_t>(a, major0 - lo + 1);
     }
     if (kBegin >= kEnd) return;
     // minor = minor0 + floor((2kb + a) / 2a), stepped exactly.
@@ -756,7 +764,12 @@ void wideSegment(int64_t x0, int64_t y0, int64_t x1, int64_t y1, int width, cons
 
 }  // namespace
 
-void strokePolyline(const QPoint* points, int count, bool closed, int width, const Dash* dash, SpanSet& out) {
+void strokePolyline(const QPoint* points, int count, bool closed, int width, const Dash* dash, SpanSet& out,
+                    const QRect* keep) {
+    if (keep && keep->isEmpty()) {
+        out.normalise();
+        return;
+    }
     if (points && count >= 2) {
         const DashWalk walk(dash);
         const int w = std::max(1, width);
@@ -767,8 +780,10 @@ void strokePolyline(const QPoint* points, int count, bool closed, int width, con
             const QPoint& a = points[i];
             const QPoint& b = points[i + 1 == count ? 0 : i + 1];
             if (w == 1) {
-                thinSegment(a.x(), a.y(), b.x(), b.y(), walk, pos, run);
-            } else {
+                thinSegment(a.x(), a.y(), b.x(), b.y(), walk, pos, run, keep);
+            } else if (!keep || (std::max(a.x(), b.x()) + w >= keep->left() && std::min(a.x(), b.x()) - w <= keep->right() &&
+                                 std::max(a.y(), b.y()) + w >= keep->top() && std::min(a.y(), b.y()) - w <= keep->bottom())) {
+                // A wide band lies within its width of its segment's box.
                 wideSegment(a.x(), a.y(), b.x(), b.y(), w, walk, pos, out.spans);
             }
             pos += std::max(std::llabs(static_cast<int64_t>(b.x()) - a.x()), std::llabs(static_cast<int64_t>(b.y()) - a.y()));

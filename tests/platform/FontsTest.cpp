@@ -58,6 +58,13 @@ protected:
         unsetenv("VELTRANE_FAKE_FONTS");
     }
 
+    // A graf opened afresh, with the font setting as it stands now.
+    void reopen() {
+        UWNDCLOSESCREENDC(c, graf);
+        graf = UWNDOPENSCREENDC(c);
+        ASSERT_NE(graf, 0u);
+    }
+
     UId make(const UFontDesc& d, uint32_t mask = kAllFields) {
         UId f = UFONTCREATE(c, 4, graf, &d, mask);
         if (f) fonts.push_back(f);
@@ -366,6 +373,7 @@ TEST_F(FontsTest, WindowsFacesUseTheirLiberationStandIns) {
 
 TEST_F(FontsTest, TheFakeBackendHasFixedMetricsForAnyFace) {
     setenv("VELTRANE_FAKE_FONTS", "1", 1);
+    reopen();
     for (const char* face : {"Arial", "No Such Face At All"}) {
         UId f = make(desc(face, kUFontSizeInPoints | 12));
         UFontPhys p = phys(f);  // em 16 pixels
@@ -385,10 +393,37 @@ TEST_F(FontsTest, TheFakeBackendHasFixedMetricsForAnyFace) {
     }
     // Back to the real faces: the same font measures by its face again.
     unsetenv("VELTRANE_FAKE_FONTS");
+    reopen();
     if (hasFamily("Liberation Sans")) {
         UId f = make(desc("Arial", kUFontSizeInPoints | 12));
         EXPECT_EQ(phys(f).ascent, 14);
     }
+}
+
+// A graf measures with the fonts of the moment it opened, whatever the
+// setting says later: the setting is read when a graf opens, not for every
+// text.
+TEST_F(FontsTest, AGrafKeepsTheFontBackendItWasOpenedWith) {
+    UId f = make(desc("Arial", kUFontSizeInPoints | 12));
+    UGrafText rec{};
+    rec.font = f;
+    ASSERT_TRUE(UGRAFSETATTRS(c, graf, 0, ugrafattr::Text, 0x8, &rec));
+    const char* words = "Wil l";
+    int16_t real = 0, later = 0, fake = 0, h = 0;
+    ASSERT_TRUE(UGRAFMEASURETEXT(c, graf, words, 5, &real, &h, 0, 0));
+    setenv("VELTRANE_FAKE_FONTS", "1", 1);
+    ASSERT_TRUE(UGRAFMEASURETEXT(c, graf, words, 5, &later, &h, 0, 0));
+    EXPECT_EQ(later, real);
+    UGrafInfo info{};
+    ASSERT_TRUE(UGRAFGETINFO(c, graf, &info));
+    EXPECT_EQ(info.kind & kUGrafKindFakeFonts, 0u);
+    // A graf opened now has the fake backend, and says so.
+    reopen();
+    ASSERT_TRUE(UGRAFSETATTRS(c, graf, 0, ugrafattr::Text, 0x8, &rec));
+    ASSERT_TRUE(UGRAFMEASURETEXT(c, graf, words, 5, &fake, &h, 0, 0));
+    EXPECT_EQ(fake, 50);  // 10 pixels a byte
+    ASSERT_TRUE(UGRAFGETINFO(c, graf, &info));
+    EXPECT_NE(info.kind & kUGrafKindFakeFonts, 0u);
 }
 
 TEST_F(FontsTest, StoppingTheComponentReleasesEveryFont) {

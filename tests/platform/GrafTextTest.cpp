@@ -314,6 +314,10 @@ TEST_F(GrafText, OpaqueTextFillsItsCellWithTheBackColour) {
 
 TEST_F(GrafText, TheFakeBackendDrawsBoxesAtFixedAdvances) {
     setenv("VELTRANE_FAKE_FONTS", "1", 1);
+    // A graf takes the font backend when it opens.
+    UWNDCLOSEDC(c, window, graf, 0);
+    graf = UWNDOPENDC(c, window, 1);
+    ASSERT_NE(graf, 0u);
     useFont("Anything", 12);  // em 16: advance 10, ascent 13, boxes 9 rows high
     draw(10, 50, "ab c");
     using toolkit::testing::pixelAt;

@@ -575,6 +575,47 @@ TEST(RasterLines, DashesAreFourOnTwoOffRestartingEachCall) {
 
 // --- Arcs ------------------------------------------------------------------------------
 
+// A line stroked for a box keeps exactly the pixels of the whole line that
+// fall in the box, whichever way it runs, dashed or not, thin or wide: only
+// the rest is left out.
+TEST(RasterLines, ALineStrokedForABoxKeepsItsOwnPixelsThere) {
+    const Dash dash{4, 2};
+    const struct {
+        const char* what;
+        std::vector<QPoint> points;
+        int width;
+        const Dash* dash;
+    } lines[] = {
+        {"level across", {{-3000, 20}, {3000, 20}}, 1, nullptr},
+        {"upright, upwards", {{35, 4000}, {35, -4000}}, 1, nullptr},
+        {"steep diagonal", {{-200, -900}, {130, 700}}, 1, nullptr},
+        {"shallow, leftwards", {{900, 50}, {-700, 10}}, 1, nullptr},
+        {"dashed polyline", {{-500, 5}, {40, 5}, {40, 300}, {-20, -40}}, 1, &dash},
+        {"wide", {{-800, -30}, {900, 90}}, 5, nullptr},
+        {"wide and dashed", {{10, -600}, {50, 600}}, 3, &dash},
+        {"outside the box", {{-500, 200}, {500, 210}}, 1, nullptr},
+    };
+    const QRect boxes[] = {box(0, 0, 80, 60), box(30, 10, 31, 50), box(-40, 15, 10, 25)};
+    for (const auto& l : lines) {
+        SpanSet whole;
+        strokePolyline(l.points.data(), static_cast<int>(l.points.size()), false, l.width, l.dash, whole);
+        for (const QRect& keep : boxes) {
+            SpanSet kept;
+            strokePolyline(l.points.data(), static_cast<int>(l.points.size()), false, l.width, l.dash, kept, &keep);
+            EXPECT_TRUE(normalised(kept)) << l.what;
+            PixelSet inside, keptInside;
+            for (const Pixel& p : pixelsOf(whole))
+                if (keep.contains(p.first, p.second)) inside.insert(p);
+            for (const Pixel& p : pixelsOf(kept))
+                if (keep.contains(p.first, p.second)) keptInside.insert(p);
+            EXPECT_EQ(keptInside, inside) << l.what << " in " << keep.x() << "," << keep.y();
+            // And little outside it: the thin lines nothing beyond the box's
+            // rows or columns along their run.
+            if (l.width == 1) EXPECT_LE(pixelsOf(kept).size(), size_t(keep.width() + keep.height()) * 2) << l.what;
+        }
+    }
+}
+
 TEST(RasterArcs, TheWholeSweepIsTheEllipseOutline) {
     const QRect b = box(0, 0, 50, 31);
     SpanSet frame;

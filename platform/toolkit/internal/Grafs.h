@@ -52,10 +52,11 @@ struct Graf {
         QList<QPointF> positions;  // device pixels
     } pendingText;
     QSize deviceSize;              // print documents: the page in device pixels
-    // Printer grafs keep the font backend chosen when they were opened, so a
-    // job measures and draws with one set of fonts from start to end without
-    // looking the setting up for every text. -1: the setting as it stands;
-    // 0 real fonts; 1 the fake backend.
+    // A graf keeps the font backend chosen when it was opened (openGraf sets
+    // it), so a print job or a window's drawing measures and draws with one
+    // set of fonts from start to end without looking the setting up for
+    // every text. -1: the setting as it stands; 0 real fonts; 1 the fake
+    // backend.
     int fakeFonts = -1;
     int dpiX = 96, dpiY = 96;      // device resolution
     bool drawMessage = false;      // made for a draw message: only its dispatch ends it

@@ -89,9 +89,10 @@ void fillPolygon(const QPoint* points, int count, bool winding, SpanSet& out);
 // flat-ended band of that width centred on the line through the end pixels'
 // centres, keeping its start pixel and leaving out its end pixel. The union
 // is taken, so every pixel is in the set once. closed joins the last point
-// back to the first.
+// back to the first. With keep, pixels outside that box may be left out (the
+// caller paints only inside it); those inside are the same as without it.
 void strokePolyline(const QPoint* points, int count, bool closed, int width, const Dash* dash,
-                    SpanSet& out);
+                    SpanSet& out, const QRect* keep = nullptr);
 // The arc of the ellipse inscribed in the box, counter-clockwise (on screen)
 // from startDeg through sweepDeg (parametric angles from 3 o'clock; a
 // negative sweep runs clockwise); a sweep of 360 or more the whole outline,
