@@ -638,7 +638,9 @@ TEST_F(ChartWindowTest, TheDocumentsTitleIsItsChartWindowsTitle) {
 }  // namespace
 
 // Close frees the window and, being the last one, the document with its
-// click modes: nothing may reach either once the command is done.
+// click modes: nothing may reach either once the command is done, so the
+// window stays open until the command has been handed through, and the
+// close runs on the next turn.
 TEST_F(ChartWindowTest, TheCloseCommandEndsTheDocumentWithoutTouchingTheFreedWindow) {
     OMDocument* doc = NewDocument();
     OMChartWindow* w = Open(doc);
@@ -646,5 +648,8 @@ TEST_F(ChartWindowTest, TheCloseCommandEndsTheDocumentWithoutTouchingTheFreedWin
     ASSERT_NE(dynamic_cast<OMModalChartWindow*>(w), nullptr);
     ASSERT_EQ(app->fDocuments->Size(), 1);
     w->DoMenuCommand(302);
+    EXPECT_EQ(app->fDocuments->Size(), 1) << "closed inside its own command";
+    EXPECT_EQ(Root(doc)->GetChartWindowFor(chart::kChart), w);
+    Turns();
     EXPECT_EQ(app->fDocuments->Size(), 0);
 }
