@@ -20,6 +20,8 @@
 #include "editor/OrderSymbolCommand.h"
 #include "editor/SelectADrawingCommand.h"
 #include "framework/List.h"
+#include "imaging/Geometry.h"
+#include "text/OMNotecardWindow.h"
 #include "framework/MemDesc.h"
 #include "platform/toolkit/Windows.h"
 #include "shell/ToolPalette.h"
@@ -365,6 +367,36 @@ TEST_F(ChartMenuCommands, CtrlWOnAChangedDocumentAsksAndClosesItOnceTheCommandIs
     EXPECT_NE(boxes[0].find("Save this document before closing?"), std::string::npos) << boxes[0];
     EXPECT_TRUE(Transcript("file").empty()) << "nothing saved";
     doc = nullptr;
+}
+
+// The Symbols menu's notecard items on the chart: Create Notecard opens the
+// selected symbol's notecard window, Change Notecard Title retitles it and
+// Delete Notecard, once agreed, takes it away; the last two undoably.
+TEST_F(ChartMenuCommands, NotecardItemsCreateRetitleAndDeleteTheSelectedSymbolsNotecard) {
+    const int16_t a = symbols[0];
+    Select({a});
+    ASSERT_TRUE(Choose(676));
+    OMNotecardWindow* card = Obj(root, a)->noteWindow;
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(imgEmptyRect(Obj(root, a)->noteRect));
+
+    Fresh();
+    seams.script("dialog 1003 text 11001 \"Loop\"; click 10001\n");
+    w->DoMenuCommand(678);
+    Turns();
+    VStr255 title;
+    NCGetNotecardTitle(root, kChart, a, title, false);
+    EXPECT_STREQ(title.GetString(), "Loop");
+    EXPECT_EQ(UndoText(), "Undo Notecard Title Change");
+
+    Fresh();
+    seams.script("msgbox ok title=Delete Notecard\n");
+    w->DoMenuCommand(677);
+    Turns();
+    EXPECT_EQ(Obj(root, a)->noteWindow, nullptr);
+    EXPECT_TRUE(imgEmptyRect(Obj(root, a)->noteRect));
+    EXPECT_EQ(UndoText(), "Undo Delete Notecard");
+    EXPECT_GT(doc->GetChangeCount(), 0);
 }
 
 // Change Shape is greyed while a palette line is among the selection, as
