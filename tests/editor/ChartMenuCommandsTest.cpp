@@ -53,6 +53,7 @@ protected:
             ObjectSpec s{4, r};
             s.text = "x";
             symbols.push_back(AddObject(root, s));
+            Obj(root, symbols.back())->dataSize = VMemGetHandleSize(Obj(root, symbols.back())->text);
         }
         line = AddLine(root, symbols[0], symbols[1], {{65, 140}, {65, 200}}).connection;
         Turns();
@@ -370,8 +371,10 @@ TEST_F(ChartMenuCommands, CtrlWOnAChangedDocumentAsksAndClosesItOnceTheCommandIs
 }
 
 // The Symbols menu's notecard items on the chart: Create Notecard opens the
-// selected symbol's notecard window, Change Notecard Title retitles it and
-// Delete Notecard, once agreed, takes it away; the last two undoably.
+// selected symbol's notecard window, Change Notecard Title retitles it (its
+// dialog taking the activation from the open notecard, which writes its text
+// back meanwhile) and Delete Notecard, once agreed, takes it away; the last
+// two undoably.
 TEST_F(ChartMenuCommands, NotecardItemsCreateRetitleAndDeleteTheSelectedSymbolsNotecard) {
     const int16_t a = symbols[0];
     Select({a});
@@ -388,6 +391,14 @@ TEST_F(ChartMenuCommands, NotecardItemsCreateRetitleAndDeleteTheSelectedSymbolsN
     NCGetNotecardTitle(root, kChart, a, title, false);
     EXPECT_STREQ(title.GetString(), "Loop");
     EXPECT_EQ(UndoText(), "Undo Notecard Title Change");
+    doc->DoMenuCommand(343);
+    Turns();
+    NCGetNotecardTitle(root, kChart, a, title, false);
+    EXPECT_STREQ(title.GetString(), "x") << "undone";
+    doc->DoMenuCommand(343);
+    Turns();
+    NCGetNotecardTitle(root, kChart, a, title, false);
+    EXPECT_STREQ(title.GetString(), "Loop") << "redone";
 
     Fresh();
     seams.script("msgbox ok title=Delete Notecard\n");

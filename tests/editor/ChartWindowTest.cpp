@@ -295,17 +295,14 @@ TEST_F(ChartWindowTest, EditingKeysBecomeTheirCommands) {
     OMDocument* doc = NewDocument();
     OMChartWindow* w = Open(doc);
     ASSERT_NE(w, nullptr);
-    // Cut, Copy and Paste are the chart's own commands, posted; Clear goes on
-    // to the application.
+    // Cut, Copy, Paste and Clear are the chart's own commands, posted.
     const struct { int32_t vkey, mods; int32_t command; } keys[] = {
         {46, 0x10, 345}, {45, 0x02, 346}, {45, 0x10, 347}, {46, 0, 348}, {8, 0, 348}};
     for (const auto& k : keys) {
         log.clear();
         w->DoKeyDown(0, k.vkey, k.mods, nullptr);
-        if (k.command == 348) {
-            EXPECT_NE(std::find(log.begin(), log.end(), "app 348"), log.end()) << k.vkey << " " << k.mods;
-            continue;
-        }
+        EXPECT_EQ(std::find(log.begin(), log.end(), "app " + std::to_string(k.command)), log.end())
+            << k.vkey << " " << k.mods;
         VCommand* posted = app->RetrieveCommand();
         ASSERT_NE(posted, nullptr) << k.vkey << " " << k.mods;
         EXPECT_EQ(posted->fNumber, k.command);
