@@ -15,7 +15,14 @@ VCommand* MakeChartCommand(OMChartWindow* window, int32_t command);
 // Makes it and posts it to the application; false when there was none.
 bool PostChartCommand(OMChartWindow* window, int32_t command);
 // A Text menu or Recent Fonts command with no text edited: the current
-// text attributes changed by it, then applied to the selected symbols'
-// text background, or, with no symbol selected, to the document's default
-// text attributes. False when the number is not a text command.
+// text attributes changed by it, then applied to the selected symbols (their
+// text background, or their whole text), or, with no symbol selected, to the
+// document's default text attributes. A choice that set nothing (a cancelled
+// dialog) changes nothing. False when the number is not a text command.
 bool PostTextAttributesCommand(OMChartWindow* window, int32_t command);
+// The chart window's own commands, after in-place editing and the text
+// attributes have had theirs: Close Document (posted, so that the window
+// closes once the command has been handed through), Print Drawing, the
+// attribute ranges, the single commands and the drawing numbers 7000 to
+// 8999. False for a command that is not one of them.
+bool DoChartMenuCommand(OMChartWindow* window, int32_t command);

@@ -61,8 +61,6 @@ namespace {
 constexpr int32_t kVkBack = 8, kVkClear = 12, kVkReturn = 13, kVkLeft = 37, kVkUp = 38, kVkRight = 39,
                   kVkDown = 40, kVkInsert = 45, kVkDelete = 46, kVkN = 78;
 constexpr int32_t kCmdUndo = 343, kCmdCut = 345, kCmdCopy = 346, kCmdPaste = 347, kCmdClear = 348;
-constexpr int32_t kCmdCloseDocument = 302, kCmdPrintDrawing = 310;
-constexpr int32_t kCmdAlign = 681, kCmdAlignToGrid = 682, kCmdStdSize = 684;
 constexpr int16_t kIconResource = 6003;
 constexpr int16_t kPortFrame = 500;
 constexpr int16_t kDefaultPageWidth = 576, kDefaultPageHeight = 720;
@@ -161,19 +159,13 @@ void OMChartWindow::DoFocus(bool focused) { OMWindow::DoFocus(focused); }
 bool OMChartWindow::DoUnspecifiedMsg(UMsg* msg) { return VWindow::DoUnspecifiedMsg(msg); }
 
 void OMChartWindow::DoMenuCommand(int32_t command) {
+    // The first that takes the command ends it: the text being edited, the
+    // text attributes of the selection or of the document, then the chart's
+    // own commands; the rest go on to the document.
     if (DoEditMenuCommand(command)) return;
-    switch (command) {
-    case kCmdCloseDocument: CloseByUser(); return;
-    case kCmdPrintDrawing: PrintChartDrawing(this); return;
-    case kCmdAlign: DoAlignmentCommand(GetOMDocument(), fDrawing); return;
-    case kCmdAlignToGrid: DoAlignToGridCommand(GetOMDocument(), fDrawing); return;
-    case kCmdStdSize: DoResetToStdSizeCommand(GetOMDocument(), fDrawing); return;
-    case OMManualRenumberModality::kCommand: EnterManualRenumbering(this); return;
-    default:
-        if (PostChartCommand(this, command)) return;
-        OMWindow::DoMenuCommand(command);
-        return;
-    }
+    if (PostTextAttributesCommand(this, command)) return;
+    if (DoChartMenuCommand(this, command)) return;
+    OMWindow::DoMenuCommand(command);
 }
 
 // ---- 2. Drawing ----------------------------------------------------------------

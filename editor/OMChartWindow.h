@@ -87,9 +87,8 @@ public:
     bool Activate(bool active) override;
     void DoFocus(bool focused) override;
     bool DoUnspecifiedMsg(UMsg* msg) override;
-    // Close Document (302) closes the window as the user would, Print
-    // Drawing (310) prints its drawing, the drawing's and the settings'
-    // commands are posted (ChartCommands.h); every other command goes on.
+    // In-place editing first, then the text attributes, then the chart's
+    // own commands (ChartCommands.h); every other command goes on.
     void DoMenuCommand(int32_t command) override;
     // Background, off-drawing area, grid and page breaks straight on the
     // graf, then the objects through the port with the printer measuring.

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int32_t kQuitCommand = 10, kOpenCommand = 301, kCloseCommand = 302, kPrintCommand = 310;
+constexpr int32_t kQuitCommand = 10, kOpenCommand = 301, kPrintCommand = 310;
 constexpr int32_t kExclamation = 0x30;
 
 bool NamesAFile(const char* name) {
@@ -58,6 +58,11 @@ void FreeSpecs(VList* files) {
     ForgetObject(&files);
 }
 
+// Close Document only posts the window's close, to be run by a later turn of
+// the main loop; printing runs before any turn, so the window is closed here
+// at once, as the close would, for the next document to start alone.
+void CloseNow(OMChartWindow* window) { window->CloseByUser(); }
+
 // Opens the document for printing, prints its chart and closes it. A
 // document already open gives none and is skipped. Answers false when the
 // document could not be printed (its failure has been reported where it
@@ -83,13 +88,13 @@ bool PrintOne(const char* name) {
             window->DoMenuCommand(kPrintCommand);
             OMChartWindow* closing = window;
             window = nullptr;
-            closing->DoMenuCommand(kCloseCommand);
+            CloseNow(closing);
             printed = true;
         },
         [](TryHandler& h) { h.propagate = false; });
     // A document whose printing failed is closed all the same, so that the
     // next one starts alone.
-    if (window) Protect([&] { window->DoMenuCommand(kCloseCommand); }, [](TryHandler& h) { h.propagate = false; });
+    if (window) Protect([&] { CloseNow(window); }, [](TryHandler& h) { h.propagate = false; });
     return printed;
 }
 

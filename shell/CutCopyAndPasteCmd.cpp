@@ -191,7 +191,9 @@ void CutCopyAndPasteCmd::DoIt() {
 }
 
 void CutCopyAndPasteCmd::CutOrCopy(bool& inPictures, bool picturesAllowed, bool& clipOpened, int16_t& statusLevels) {
-    fOffset = QDPoint{Wrap(-fBounds.left), Wrap(-fBounds.top)};
+    // What is copied is kept with the top-left of its bounds at (0, 0), so a
+    // paste puts that corner where it is given.
+    fOffset = QDPoint{Wrap(-fBounds.top), Wrap(-fBounds.left)};
     const uint16_t w = static_cast<uint16_t>(fWriteMark);
     const int32_t n = fRoot->GetCountMarked(fDrawing, w);
     const int32_t c = fRoot->GetIOCountOfAllMarked(w);

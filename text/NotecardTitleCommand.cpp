@@ -73,6 +73,17 @@ void NotecardTitleCommand::DoIt() {
             char result[kTitleMaxLength + 1] = "";
             confirmed = DoDrawingTitleDlg(current.GetString(), result, 0);
             if (!confirmed) return;
+            // The dialog took the activation from an open notecard window,
+            // which wrote its text back into a new record: the title goes
+            // into the record the symbol holds now, and undo keeps that one.
+            if (OMObjectRec* now = Symbol(); now->text != fRecord) {
+                VMemFreeHandle(fCopy);
+                fCopy = nullptr;
+                fRecord = now->text;
+                fSizeBefore = now->dataSize;
+                fCopy = VMemDupHandle(fRecord);
+                FailNIL(fCopy);
+            }
             uint8_t title[kTitleMaxLength + 1];
             const size_t length = std::min<size_t>(std::strlen(result), kTitleMaxLength);
             title[0] = static_cast<uint8_t>(length);

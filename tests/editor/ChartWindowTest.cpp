@@ -295,17 +295,14 @@ TEST_F(ChartWindowTest, EditingKeysBecomeTheirCommands) {
     OMDocument* doc = NewDocument();
     OMChartWindow* w = Open(doc);
     ASSERT_NE(w, nullptr);
-    // Cut, Copy and Paste are the chart's own commands, posted; Clear goes on
-    // to the application.
+    // Cut, Copy, Paste and Clear are the chart's own commands, posted.
     const struct { int32_t vkey, mods; int32_t command; } keys[] = {
         {46, 0x10, 345}, {45, 0x02, 346}, {45, 0x10, 347}, {46, 0, 348}, {8, 0, 348}};
     for (const auto& k : keys) {
         log.clear();
         w->DoKeyDown(0, k.vkey, k.mods, nullptr);
-        if (k.command == 348) {
-            EXPECT_NE(std::find(log.begin(), log.end(), "app 348"), log.end()) << k.vkey << " " << k.mods;
-            continue;
-        }
+        EXPECT_EQ(std::find(log.begin(), log.end(), "app " + std::to_string(k.command)), log.end())
+            << k.vkey << " " << k.mods;
         VCommand* posted = app->RetrieveCommand();
         ASSERT_NE(posted, nullptr) << k.vkey << " " << k.mods;
         EXPECT_EQ(posted->fNumber, k.command);
@@ -638,7 +635,9 @@ TEST_F(ChartWindowTest, TheDocumentsTitleIsItsChartWindowsTitle) {
 }  // namespace
 
 // Close frees the window and, being the last one, the document with its
-// click modes: nothing may reach either once the command is done.
+// click modes: nothing may reach either once the command is done, so the
+// window stays open until the command has been handed through, and the
+// close runs on the next turn.
 TEST_F(ChartWindowTest, TheCloseCommandEndsTheDocumentWithoutTouchingTheFreedWindow) {
     OMDocument* doc = NewDocument();
     OMChartWindow* w = Open(doc);
@@ -646,5 +645,8 @@ TEST_F(ChartWindowTest, TheCloseCommandEndsTheDocumentWithoutTouchingTheFreedWin
     ASSERT_NE(dynamic_cast<OMModalChartWindow*>(w), nullptr);
     ASSERT_EQ(app->fDocuments->Size(), 1);
     w->DoMenuCommand(302);
+    EXPECT_EQ(app->fDocuments->Size(), 1) << "closed inside its own command";
+    EXPECT_EQ(Root(doc)->GetChartWindowFor(chart::kChart), w);
+    Turns();
     EXPECT_EQ(app->fDocuments->Size(), 0);
 }
