@@ -102,6 +102,10 @@ TEST_F(NotecardWindow, TypingPagingAndShiftEnter) {
     toolkit::testing::injectKey(n->fInstance, Qt::Key_Control, 0, "", false);
     Turns();
     EXPECT_EQ(WorldText(n->fTextWorld), "Hi.\rYou");
+    // Ctrl+B is the Text menu's Bold, for what is typed next at the caret.
+    ASSERT_NE(doc->GetLastCommand(), nullptr);
+    EXPECT_EQ(doc->GetLastCommand()->GetChangeID(), 424);
+    Type(n->fInstance, " ");
 
     // Page Down scrolls a page and leaves the caret where it was.
     FillWorld(n->fTextWorld, 60);
