@@ -6,6 +6,7 @@
 #include "document/TObjArray.h"
 #include "editor/AutoRenumberCommand.h"
 #include "editor/BoundTextCommand.h"
+#include "editor/ChangeTextCommand.h"
 #include "editor/DashedLineCommand.h"
 #include "editor/FillColorCommand.h"
 #include "editor/FillPatternCommand.h"
@@ -158,6 +159,14 @@ VCommand* MakeChartCommand(OMChartWindow* window, int32_t command) {
     return nullptr;
 }
 
+static void PostChangeTextCommand(OMDocument* doc, int16_t drawing, int32_t command) {
+    auto* c = new ChangeTextCommand(drawing);
+    if (c->IChangeTextCommand(command, doc, gCurrentFontInfo))
+        gApplication->PostCommand(c);
+    else
+        c->Free();
+}
+
 bool PostTextAttributesCommand(OMChartWindow* window, int32_t command) {
     auto* doc = window ? dynamic_cast<OMDocument*>(window->fDocument) : nullptr;
     TDocRoot* root = doc ? doc->GetDocRoot() : nullptr;
@@ -165,6 +174,10 @@ bool PostTextAttributesCommand(OMChartWindow* window, int32_t command) {
     if (root->GetCountOfSymbolsSelected(window->fDrawing) > 0) {
         if (command == 454 || command == 455) {
             if (VCommand* c = MakeChartCommand(window, command)) gApplication->PostCommand(c);
+        } else if (gCurrentFontInfo.mask != 0) {
+            // Restyles the whole text of every selected symbol; a choice that
+            // set nothing (a cancelled dialog) changes nothing.
+            PostChangeTextCommand(doc, window->fDrawing, command);
         }
     } else if (gCurrentFontInfo.mask != 0) {
         DoFontDefaultsCommand(doc, window->fDrawing, command);
