@@ -622,9 +622,14 @@ TEST_F(InPlaceTextCommands, CutAndPasteFromTheEditMenuAreUndoneWithTheirRuns) {
 TEST_F(InPlaceTextCommands, TheTextMenuRestylesTheEditedTextOrTheSelectedSymbols) {
     // The edited text: its selection alone.
     const int16_t box = Editing("Bold me", 0, 4);
+    EXPECT_FALSE(Item(424)->isChecked());
     ASSERT_TRUE(Choose(424));
     EXPECT_TRUE(Bold(0, 4));
     EXPECT_FALSE(Bold(4, 7));
+    EXPECT_TRUE(Item(424)->isChecked()) << "the Text menu follows the edited selection";
+    UTWSEND(gClient, w->GetEditText(), 0, twmsg::SetSel, TWRange(5, 5), nullptr, 0);
+    EXPECT_FALSE(Item(424)->isChecked());
+    UTWSEND(gClient, w->GetEditText(), 0, twmsg::SetSel, TWRange(0, 4), nullptr, 0);
     AltBackspace();
     EXPECT_FALSE(Bold(0, 4));
     Done(box);
