@@ -70,7 +70,7 @@ for bench in build/test/bench/bench_*; do
 done
 
 # A short run of every fuzz target (clang and libFuzzer), each on a corpus of
-# its own: the document, printer-record, profile, picture and clipboard targets write theirs
+# its own: the document, printer-record, profile, picture, clipboard and text-paste targets write theirs
 # first, the layout target starts from our layouts. VELTRANE_FUZZ_SECONDS sets
 # how long each runs (default 5; 0 skips the runs). Document inputs may grow
 # to hold a few hundred records of each kind.
@@ -79,9 +79,10 @@ if [ "$status" = 0 ] && [ "$seconds" != 0 ]; then
   CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DVELTRANE_FUZZ=ON >/dev/null
   cmake --build build/fuzz --target fuzz_DocumentFuzz fuzz_LayoutFuzz fuzz_PrinterRecordFuzz fuzz_ProfileReader \
-    fuzz_PictureFuzz fuzz_ClipboardFuzz
+    fuzz_PictureFuzz fuzz_ClipboardFuzz fuzz_TextPasteFuzz
   for target in DocumentFuzz:document:131072 LayoutFuzz:layout:16384 PrinterRecordFuzz:printer:4096 \
-                ProfileReader:profile:8192 PictureFuzz:picture:65536 ClipboardFuzz:clipboard:65536; do
+                ProfileReader:profile:8192 PictureFuzz:picture:65536 ClipboardFuzz:clipboard:65536 \
+                TextPasteFuzz:textpaste:65536; do
     name="${target%%:*}"; rest="${target#*:}"; kind="${rest%%:*}"; max_len="${rest#*:}"
     corpus="build/fuzz/corpus/$kind"
     rm -rf "$corpus" && mkdir -p "$corpus"

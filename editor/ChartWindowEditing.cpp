@@ -10,6 +10,11 @@
 // holds the live text, and the paint leaves the stored text of the symbol out
 // and draws the world over it.
 //
+// Every change to the edited text is an undoable text command: keys join the
+// open typing command while they can (one Undo takes back a run of typing),
+// Cut, Copy, Paste and Clear and each Text menu choice are a command of
+// their own. Closing the editing commits the last of them.
+//
 // A text the record cannot hold is refused with a message when it is written
 // back; closing then keeps editing open, so the text stays where the user can
 // shorten it. Every method that draws works inside the window's StartDrawing
@@ -44,18 +49,25 @@
 #include "platform/toolkit/Fonts.h"
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/Windows.h"
+#include "shell/Clipboard.h"
 #include "shell/MenuBar.h"
 #include "text/CaretInView.h"
+#include "text/CurrentFontInfo.h"
 #include "text/FontManager.h"
 #include "text/StyleRunFont.h"
+#include "text/SymbolTextCCPDCommand.h"
 #include "text/SymbolTextPlacement.h"
+#include "text/SymbolTextStyleCommand.h"
+#include "text/SymbolTextTypingCommand.h"
+#include "text/TextMenuCommands.h"
+#include "text/TextMenus.h"
 #include "text/TextWidget.h"
 #include "text/TextWidgetExchange.h"
 #include "text/VarText.h"
 
 namespace {
 
-constexpr int32_t kCmdSelectAll = 351;
+constexpr int32_t kCmdCut = 345, kCmdCopy = 346, kCmdPaste = 347, kCmdClear = 348, kCmdSelectAll = 351;
 constexpr int32_t kDeleteEmptiedText = 806;
 constexpr int32_t kVkReturn = 13;
 constexpr int32_t kShiftKey = 0x10;
@@ -307,12 +319,10 @@ bool OMChartWindow::DoEditKeyDown(int16_t ch, int32_t vkey, int32_t modifiers, U
         CloseEditing(graf);
         return false;
     }
-    OMDocument* document = GetOMDocument();
-    document->CommitLastCommand();
-    document->SetChangeCount(document->GetChangeCount() + 1);
+    // The open typing command takes the key when it can; otherwise a new
+    // one is posted and takes it.
     const uint32_t before = GetTWSelection(tw, graf);
-    UTWSEND(gClient, tw, graf, twmsg::Key, static_cast<uint16_t>(ch), reinterpret_cast<void*>(intptr_t{vkey}),
-            modifiers);
+    SymbolTextTypingCommand::TypeKey(this, graf, ch, vkey, modifiers);
     ScrollWindowIfNeeded(this, tw, graf, before);
     return true;
 }
@@ -352,16 +362,55 @@ void OMChartWindow::DrawEdit(UId graf, UDrawRec* rec, UMsg*) {
 bool OMChartWindow::DoEditMenuCommand(int32_t command) {
     const uint32_t tw = GetEditText();
     if (!tw) return false;
-    if (command != kCmdSelectAll) return false;
-    Drawing drawing(this);
-    if (drawing.graf()) UTWSEND(gClient, tw, drawing.graf(), twmsg::SetSel, TWRange(kTWWholeText, 0), nullptr, 0);
+    TDocRoot* root = GetDocRoot();
+    FailNIL(root);
+    switch (command) {
+    case kCmdCut:
+    case kCmdCopy:
+    case kCmdPaste:
+    case kCmdClear: {
+        auto* edit = new SymbolTextCCPDCommand;
+        if (edit->ISymbolTextCCPDCommand(command, this, fDrawing, GetEditObjectIndex(), root->fontMapper))
+            gApplication->PostCommand(edit);
+        else
+            edit->Free();
+        return true;
+    }
+    case kCmdSelectAll: {
+        Drawing drawing(this);
+        if (drawing.graf())
+            UTWSEND(gClient, tw, drawing.graf(), twmsg::SetSel, TWRange(kTWWholeText, 0), nullptr, 0);
+        return true;
+    }
+    default: break;
+    }
+    // A Text menu command restyles the edited text; one that set nothing (a
+    // cancelled dialog) is taken without a command, so it changes nothing
+    // and leaves the last command open.
+    if (!HandleTextCommand(command, root)) return false;
+    if (gCurrentFontInfo.mask == 0) return true;
+    auto* style = new SymbolTextStyleCommand;
+    if (style->ISymbolTextStyleCommand(command, this, fDrawing, GetEditObjectIndex(), gCurrentFontInfo,
+                                       root->fontMapper))
+        gApplication->PostCommand(style);
+    else
+        style->Free();
     return true;
 }
 
 void OMChartWindow::DoEditSetupMenus() {
-    if (!GetEditText()) return;
+    const uint32_t tw = GetEditText();
+    if (!tw) return;
     Drawing drawing(this);
-    if (!drawing.graf()) return;
+    const UId graf = drawing.graf();
+    if (!graf) return;
+    const auto selection = static_cast<uint32_t>(UTWSEND(gClient, tw, graf, twmsg::GetSel, 0, nullptr, 0));
+    const bool selected = (selection & 0xFFFF) != (selection >> 16);
+    UpdateMenusFromText(GetDocRoot()->fontMapper, tw, graf);
+    MBEnableByCommandNumber(kCmdCut, selected);
+    MBEnableByCommandNumber(kCmdCopy, selected);
+    MBEnableByCommandNumber(kCmdPaste, gClipboard && gClipboard->HasText());
+    MBEnableByCommandNumber(kCmdClear, selected);
     MBEnableByCommandNumber(kCmdSelectAll, true);
 }
 

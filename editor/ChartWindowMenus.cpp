@@ -294,5 +294,7 @@ void OMChartWindow::DoSetupMenus() {
 
     dwg = root->GetDwgPtr(fDrawing);
     SetUpAttributeMenus(dwg->census, d, editing);
-    DoSetupTextMenus(root->fontMapper, d, dwg->census);
+    // While a text is edited the Text menus show its selection, as the
+    // editing's set-up above left them.
+    if (!editing) DoSetupTextMenus(root->fontMapper, d, dwg->census);
 }

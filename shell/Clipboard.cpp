@@ -52,6 +52,7 @@ bool Available(UId type) {
 }  // namespace
 
 bool Clipboard::IClipboard() {
+    gTextClipboard = this;
     fState = kClosed;
     fPrivateType = 0;
     char code[4] = {'V', 'L', 'T', ' '};
@@ -65,6 +66,21 @@ bool Clipboard::IClipboard() {
     fStylesType = idStyleType = Register(uclip::kKindBytes, "Fnt#", "VLT(Text Styles)");
     fFontsType = idFontsType = Register(uclip::kKindBytes, "Fnt#", "VLT(Text Fonts)");
     return true;
+}
+
+void Clipboard::Free() {
+    if (gTextClipboard == this) gTextClipboard = nullptr;
+    VObject::Free();
+}
+
+bool Clipboard::OpenClipForWrite() {
+    bool opened = true;
+    return OpenClipForWrite(&opened) && opened;
+}
+
+bool Clipboard::OpenClipForRead() {
+    bool opened = true;
+    return OpenClipForRead(&opened) && opened;
 }
 
 bool Clipboard::OpenClipForWrite(bool* opened) {
@@ -113,6 +129,13 @@ bool Clipboard::PutText(const char* text) {
     if (!text) return false;
     Client quiet;
     return UCLIPSETDATA(quiet, uclip::kText, text, uint32_t(std::strlen(text) + 1), 0);
+}
+
+bool Clipboard::PutText(const char* text, int32_t length) {
+    if (!text || length < 0) return false;
+    const std::string terminated(text, size_t(length));
+    Client quiet;
+    return UCLIPSETDATA(quiet, uclip::kText, terminated.c_str(), uint32_t(length) + 1, 0);
 }
 
 bool Clipboard::PutStyles(const void* data, int32_t length) {

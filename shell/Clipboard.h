@@ -8,6 +8,7 @@
 #include "framework/Object.h"
 #include "imaging/QDTypes.h"
 #include "platform/toolkit/Types.h"
+#include "text/TextClipboard.h"
 
 class VFileSpec;
 struct VMemDesc;
@@ -25,7 +26,7 @@ inline constexpr int32_t kClipMaxText = 32767;
 inline constexpr int32_t kClipStyleRunBytes = 20;
 inline constexpr int32_t kClipStyleCountBytes = 2;
 
-class Clipboard : public VObject {
+class Clipboard : public VObject, public TextClipboard {
 public:
     UId fPrivateType = 0;  // 0 when registration failed
     uint8_t fState = 0;    // 0 closed, 1 open for writing, 2 open for reading
@@ -34,8 +35,11 @@ public:
 
     static constexpr uint8_t kClosed = 0, kOpenForWrite = 1, kOpenForRead = 2;
 
-    // Registers the program's clipboard formats; answers true.
+    // Registers the program's clipboard formats and itself as the text
+    // commands' clipboard; answers true.
     bool IClipboard();
+    // No longer the text commands' clipboard once freed.
+    void Free() override;
 
     // Open the clipboard unless it is open in that mode already. With a flag
     // that reads true, a clipboard this object holds open in the other mode
@@ -44,14 +48,22 @@ public:
     // in the mode asked for.
     bool OpenClipForWrite(bool* opened);
     bool OpenClipForRead(bool* opened);
-    void CloseClip();
+    void CloseClip() override;
+
+    // The text commands' way in. An open answers true only when this call
+    // opened the clipboard, so that their one close never ends an open
+    // someone else made.
+    bool OpenClipForWrite() override;
+    bool OpenClipForRead() override;
 
     // Putting (open for writing). The clipboard takes scripts, bitmaps and
     // memory blocks over: the caller must not free them again.
     void PutScript(UId script);
     void PutBitmap(UId image);
     bool PutText(const char* text);
-    bool PutStyles(const void* data, int32_t length);
+    // length bytes of text, put terminated.
+    bool PutText(const char* text, int32_t length) override;
+    bool PutStyles(const void* data, int32_t length) override;
     bool PutHandle(UId block);
 
     // Testing (open or not).
@@ -59,20 +71,20 @@ public:
     bool HasHandle();
     bool HasScript();
     bool HasBitmap();
-    bool HasText();
-    bool HasStyles();
+    bool HasText() override;
+    bool HasStyles() override;
 
     // Taking (open for reading). With a null buffer, the size of the text
     // on the clipboard (0 when none), at most kClipMaxText + 1: longer text
     // is cut there. With a buffer of size bytes, copies at most that many and
     // answers the length of the text found in them, never reading past them;
     // the text in the buffer is always terminated.
-    int32_t GetText(char* buffer = nullptr, int32_t size = 0);
+    int32_t GetText(char* buffer = nullptr, int32_t size = 0) override;
     // The same for the style runs: with a buffer, the runs are copied when
     // they are sound (a count, then that many runs of 20 bytes in order of
     // their starts, within the data and the buffer) and the bytes copied are
     // answered; runs that are not sound are dropped (0).
-    int32_t GetStyles(void* buffer = nullptr, int32_t size = 0);
+    int32_t GetStyles(void* buffer = nullptr, int32_t size = 0) override;
     // The clipboard's metafile picture as a new script (0 when none), which
     // the caller owns.
     void GetScript(UId* script);

@@ -46,6 +46,7 @@
 #include "platform/toolkit/Messages.h"
 #include "platform/toolkit/Resources.h"
 #include "platform/toolkit/Windows.h"
+#include "shell/Clipboard.h"
 #include "shell/MenuBar.h"
 #include "shell/MenuModes.h"
 #include "shell/WindowMenu.h"
@@ -54,8 +55,13 @@
 #include "text/CurrentFontInfo.h"
 #include "text/FontManager.h"
 #include "text/NotecardDeleteCommand.h"
+#include "text/NotecardTextCCPDCommand.h"
+#include "text/NotecardTextStyleCommand.h"
+#include "text/NotecardTextTypingCommand.h"
 #include "text/NotecardTitleCommand.h"
 #include "text/OMPrintNoteCommand.h"
+#include "text/TextMenuCommands.h"
+#include "text/TextMenus.h"
 #include "text/TextWidget.h"
 #include "text/TextWidgetExchange.h"
 #include "text/VarText.h"
@@ -64,6 +70,7 @@ namespace {
 
 constexpr int32_t kVkReturn = 13, kVkPageUp = 0x21, kVkPageDown = 0x22;
 constexpr int32_t kCmdPrint = 310, kCmdSave = 304, kCmdSaveAs = 305, kCmdSelectAll = 351;
+constexpr int32_t kCmdCut = 345, kCmdCopy = 346, kCmdPaste = 347, kCmdClear = 348;
 constexpr int32_t kCmdClose = 676, kCmdDelete = 677, kCmdTitle = 678, kCmdFontMenu = 398;
 constexpr int16_t kIconResource = 6004;
 constexpr int32_t kFontKind = 4;
@@ -457,11 +464,22 @@ bool OMNotecardWindow::DoKeyDown(int16_t ch, int32_t vkey, int32_t modifiers, UM
 void OMNotecardWindow::TypeKey(int16_t ch, int32_t vkey, int32_t modifiers, UId graf) {
     if (!fTextWorld) return;
     OMDocument* document = GetOMDocument();
-    document->CommitLastCommand();
-    document->SetChangeCount(document->GetChangeCount() + 1);
+    // The open typing command of this window takes the key when it can;
+    // otherwise a new one is posted and takes it.
+    auto* typing = dynamic_cast<NotecardTextTypingCommand*>(document->GetLastCommand());
+    if (!typing || typing->GetChangeID() != kTypingCommand || !typing->fStillTyping ||
+        typing->GetText() != fTextWorld || !typing->CanStillType(fTextWorld, graf, ch, vkey, modifiers)) {
+        document->CommitLastCommand();
+        document->SetChangeCount(document->GetChangeCount() + 1);
+        typing = new NotecardTextTypingCommand;
+        if (!typing->INotecardTextTypingCommand(kTypingCommand, this, fTextWorld, fDocRoot->fontMapper)) {
+            typing->Free();
+            return;
+        }
+        gApplication->PostCommand(typing);
+    }
     const uint32_t before = GetTWSelection(fTextWorld, graf);
-    UTWSEND(gClient, fTextWorld, graf, twmsg::Key, static_cast<uint16_t>(ch),
-            reinterpret_cast<void*>(intptr_t{vkey}), modifiers);
+    typing->DoKeyDown(fTextWorld, graf, ch, vkey, modifiers);
     FitCanvasToText(graf);
     ScrollWindowIfNeeded(this, fTextWorld, graf, before);
 }
@@ -592,6 +610,12 @@ bool OMNotecardWindow::CloseByUser() {
 void OMNotecardWindow::WindowRectChange(const tagRECT&, int32_t, UMsg*) {}
 
 void OMNotecardWindow::Destroy() {
+    // A text command of this window is let go with it: undone later it
+    // would reach a window and a text that are no more.
+    if (fDocument) {
+        const auto* text = dynamic_cast<NotecardTextMixin*>(fDocument->GetLastCommand());
+        if (text && text->fNCWindow == this) fDocument->CommitLastCommand();
+    }
     bool hasText = false;
     if (fTextWorld) {
         UTWDESTROY(gClient, fTextWorld, 0);
@@ -661,7 +685,16 @@ void OMNotecardWindow::DoSetupMenus() {
     MBEnableByCommandNumber(kCmdTitle, true);
     if (!fTextWorld) return;
     Drawing drawing(this);
-    if (drawing.graf()) MBEnableByCommandNumber(kCmdSelectAll, true);
+    const UId graf = drawing.graf();
+    if (!graf) return;
+    const auto selection = static_cast<uint32_t>(UTWSEND(gClient, fTextWorld, graf, twmsg::GetSel, 0, nullptr, 0));
+    const bool selected = (selection & 0xFFFF) != (selection >> 16);
+    MBEnableByCommandNumber(kCmdCut, selected);
+    MBEnableByCommandNumber(kCmdCopy, selected);
+    MBEnableByCommandNumber(kCmdPaste, gClipboard && gClipboard->HasText());
+    MBEnableByCommandNumber(kCmdClear, selected);
+    MBEnableByCommandNumber(kCmdSelectAll, true);
+    UpdateMenusFromText(fDocRoot->fontMapper, fTextWorld, graf);
 }
 
 void OMNotecardWindow::DoMenuCommand(int32_t command) {
@@ -693,9 +726,36 @@ void OMNotecardWindow::DoMenuCommand(int32_t command) {
         gApplication->PostCommand(print);
         return;
     }
+    case kCmdCut:
+    case kCmdCopy:
+    case kCmdPaste:
+    case kCmdClear:
+        if (fTextWorld) {
+            auto* edit = new NotecardTextCCPDCommand;
+            if (edit->INotecardTextCCPDCommand(command, this, fTextWorld, fDocRoot->fontMapper))
+                gApplication->PostCommand(edit);
+            else
+                edit->Free();
+        }
+        return;
     case kCmdSave:
     case kCmdSaveAs: UpdateVarText(); break;
-    default: break;
+    default:
+        // A Text menu command restyles the notecard's text; one that set
+        // nothing (a cancelled dialog) posts no command, so it neither
+        // commits the last one nor marks the document changed.
+        if (HandleTextCommand(command, fDocRoot)) {
+            if (gCurrentFontInfo.mask != 0 && fTextWorld) {
+                auto* style = new NotecardTextStyleCommand;
+                if (style->INotecardTextStyleCommand(command, this, fTextWorld, gCurrentFontInfo,
+                                                     fDocRoot->fontMapper))
+                    gApplication->PostCommand(style);
+                else
+                    style->Free();
+            }
+            return;
+        }
+        break;
     }
     OMWindow::DoMenuCommand(command);
 }

@@ -4,6 +4,7 @@
 // scrolling to keep the caret in view, and a save in the middle of editing.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QtCore/Qt>
 
 #include <cctype>
@@ -21,8 +22,10 @@
 #include "framework/UndoRedoCommand.h"
 #include "platform/toolkit/Fonts.h"
 #include "platform/toolkit/TestSeams.h"
+#include "shell/Clipboard.h"
 #include "tests/editor/ChartWindowFixture.h"
 #include "text/CaretInView.h"
+#include "text/StyleRunConversion.h"
 #include "text/StyleRunFont.h"
 #include "text/TextWidget.h"
 #include "text/TextWidgetExchange.h"
@@ -442,4 +445,249 @@ TEST_F(InPlaceEditing, AFreeTextAlreadyTheSizeOfItsTextIsNotResizedBySaveOrClose
     EXPECT_EQ(doc->GetLastCommand(), nullptr);
     EXPECT_TRUE(imgEqualRect(Obj(root, note)->bounds, sized));
 }
+
+// ---- Text commands while a symbol is edited --------------------------------
+
+// The program's clipboard in place, and the Edit and Text menus chosen from
+// Qt's menu bar.
+class InPlaceTextCommands : public InPlaceEditing {
+protected:
+    void SetUp() override {
+        InPlaceEditing::SetUp();
+        toolkit::testing::setClipboard({});
+        gClipboard = new Clipboard;
+        gClipboard->IClipboard();
+        OpenWindow();
+    }
+    void TearDown() override {
+        ForgetObject(&gClipboard);
+        InPlaceEditing::TearDown();
+    }
+
+    // A box open for editing that holds the text, with the selection set
+    // and nothing left to undo.
+    int16_t Editing(const std::string& text, int32_t start, int32_t end) {
+        const int16_t box = Symbol(kProcess, QDRect{60, 60, 160, 300});
+        TextClickOn(box);
+        Type(text);
+        doc->CommitLastCommand();
+        UTWSEND(gClient, w->GetEditText(), 0, twmsg::SetSel, TWRange(start, end), nullptr, 0);
+        return box;
+    }
+    void Done(int16_t box) {
+        ShiftEnter();
+        doc->CommitLastCommand();
+        Obj(root, box)->visible = 0;
+    }
+    void AltBackspace() {
+        Key(Qt::Key_Backspace, "", Qt::AltModifier);
+        ASSERT_TRUE(toolkit::testing::injectKey(w->fInstance, Qt::Key_Alt, 0, "", false));
+        Turns();
+    }
+    QAction* Item(int32_t command) {
+        app->SetupTheMenus(0);
+        return QtItemOf(command);
+    }
+    bool Enabled(int32_t command) {
+        QAction* item = Item(command);
+        return item && item->isEnabled();
+    }
+    // The item chosen from the menu bar, when it is there to be chosen.
+    bool Choose(int32_t command) {
+        QAction* item = Item(command);
+        EXPECT_NE(item, nullptr) << command;
+        if (!item || !item->isEnabled()) return false;
+        item->trigger();
+        Turns();
+        return true;
+    }
+    // Whether the whole range of the edited text is bold.
+    bool Bold(int32_t start, int32_t end) {
+        tagUEtxtMultifontAttrs attrs{};
+        attrs.mask = 0x13;
+        attrs.font = twdesc::Size | twdesc::Style | twdesc::Face;
+        UTWSEND(gClient, w->GetEditText(), 0, twmsg::CommonStyle, TWRange(start, end), &attrs, 0);
+        return (attrs.font & twdesc::Style) && (ConvertUCSFontStyleToVLT(attrs.style) & 1);
+    }
+    // The face of a symbol's first stored run.
+    uint8_t StoredFace(int16_t object) {
+        VVarText t(Obj(root, object)->text);
+        int32_t bytes = 0;
+        const uint8_t* runs = t.GetSymbolStyleHandle(&bytes);
+        if (!runs || bytes < 2 + 20) return 0xFF;
+        tyScrpSTElement run;
+        std::memcpy(&run, runs + 2, sizeof run);
+        return run.face;
+    }
+};
+
+struct TypedKey {
+    int key;
+    const char* text;
+};
+constexpr TypedKey kBackspace{Qt::Key_Backspace, "\b"};
+
+TEST_F(InPlaceTextCommands, KeysMakeOneTypingCommandThatAltBackspaceUndoesAndRedoes) {
+    const struct {
+        const char* name;
+        const char* text;
+        int32_t start, end;
+        std::vector<TypedKey> keys;
+        const char* typed;
+    } kCases[] = {
+        {"abc at a caret", "", 0, 0, {{Qt::Key_A, "a"}, {Qt::Key_B, "b"}, {Qt::Key_C, "c"}}, "abc"},
+        {"a selected word replaced by one key", "one two", 4, 7, {{Qt::Key_X, "x"}}, "one x"},
+        {"three Backspaces", "abcdef", 6, 6, {kBackspace, kBackspace, kBackspace}, "abc"},
+        {"two keys, then Backspace", "ab", 2, 2, {{Qt::Key_X, "x"}, {Qt::Key_Y, "y"}, kBackspace}, "abx"},
+        {"Delete at the start", "ab", 0, 0, {{Qt::Key_Delete, ""}}, "b"},
+    };
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.name);
+        const int16_t box = Editing(k.text, k.start, k.end);
+        ASSERT_EQ(doc->GetLastCommand(), nullptr);
+        const int32_t changes = doc->GetChangeCount();
+        VCommand* typing = nullptr;
+        for (const TypedKey& key : k.keys) {
+            Key(key.key, key.text);
+            if (!typing) typing = doc->GetLastCommand();
+            ASSERT_NE(typing, nullptr);
+            EXPECT_EQ(doc->GetLastCommand(), typing) << "every key joins the one command";
+        }
+        EXPECT_EQ(typing->GetChangeID(), 813);
+        EXPECT_GT(doc->GetChangeCount(), changes);
+        EXPECT_EQ(WorldText(), k.typed);
+        AltBackspace();
+        EXPECT_EQ(WorldText(), k.text) << "undone";
+        AltBackspace();
+        EXPECT_EQ(WorldText(), k.typed) << "redone";
+        Done(box);
+        EXPECT_EQ(RecordText(box), k.typed);
+    }
+}
+
+TEST_F(InPlaceTextCommands, AKeyAfterTheCaretMovedAwayStartsANewTypingCommand) {
+    const int16_t box = Editing("", 0, 0);
+    Type("ab");
+    VCommand* first = doc->GetLastCommand();
+    ASSERT_NE(first, nullptr);
+    Key(Qt::Key_Left, "");
+    Key(Qt::Key_Right, "");
+    EXPECT_EQ(doc->GetLastCommand(), first) << "arrows alone join it";
+    Key(Qt::Key_Left, "");
+    Type("x");
+    EXPECT_NE(doc->GetLastCommand(), first);
+    EXPECT_EQ(WorldText(), "axb");
+    AltBackspace();
+    EXPECT_EQ(WorldText(), "ab") << "only the second command is undone";
+    // Insert and the function keys change nothing.
+    Key(Qt::Key_Insert, "");
+    Key(Qt::Key_F5, "");
+    EXPECT_EQ(WorldText(), "ab");
+    Done(box);
+}
+
+TEST_F(InPlaceTextCommands, CutAndPasteFromTheEditMenuAreUndoneWithTheirRuns) {
+    const int16_t box = Editing("Hello world", 0, 0);
+    EXPECT_FALSE(Enabled(345)) << "nothing selected to cut";
+    EXPECT_FALSE(Enabled(346));
+    EXPECT_FALSE(Enabled(348));
+    EXPECT_FALSE(Enabled(347)) << "nothing on the clipboard";
+    EXPECT_TRUE(Enabled(351));
+
+    UTWSEND(gClient, w->GetEditText(), 0, twmsg::SetSel, TWRange(0, 6), nullptr, 0);
+    ASSERT_TRUE(Choose(424));  // Bold, so that the cut text has a run of its own
+    ASSERT_TRUE(Bold(0, 6));
+    ASSERT_TRUE(Choose(345));
+    EXPECT_EQ(WorldText(), "world");
+    EXPECT_EQ(toolkit::testing::clipboardBytes("text/plain;charset=utf-8"), "Hello ");
+    EXPECT_FALSE(toolkit::testing::clipboardBytes("application/x-veltrane-textstyles").empty());
+    AltBackspace();
+    EXPECT_EQ(WorldText(), "Hello world");
+    EXPECT_TRUE(Bold(0, 6)) << "the cut text came back bold";
+    AltBackspace();
+    EXPECT_EQ(WorldText(), "world");
+
+    UTWSEND(gClient, w->GetEditText(), 0, twmsg::SetSel, TWRange(5, 5), nullptr, 0);
+    ASSERT_TRUE(Enabled(347));
+    ASSERT_TRUE(Choose(347));
+    EXPECT_EQ(WorldText(), "worldHello ");
+    EXPECT_TRUE(Bold(5, 11)) << "pasted with its runs";
+    EXPECT_FALSE(Bold(0, 5));
+    AltBackspace();
+    EXPECT_EQ(WorldText(), "world");
+    Done(box);
+    EXPECT_EQ(RecordText(box), "world");
+}
+
+TEST_F(InPlaceTextCommands, TheTextMenuRestylesTheEditedTextOrTheSelectedSymbols) {
+    // The edited text: its selection alone.
+    const int16_t box = Editing("Bold me", 0, 4);
+    EXPECT_FALSE(Item(424)->isChecked());
+    ASSERT_TRUE(Choose(424));
+    EXPECT_TRUE(Bold(0, 4));
+    EXPECT_FALSE(Bold(4, 7));
+    EXPECT_TRUE(Item(424)->isChecked()) << "the Text menu follows the edited selection";
+    UTWSEND(gClient, w->GetEditText(), 0, twmsg::SetSel, TWRange(5, 5), nullptr, 0);
+    EXPECT_FALSE(Item(424)->isChecked());
+    UTWSEND(gClient, w->GetEditText(), 0, twmsg::SetSel, TWRange(0, 4), nullptr, 0);
+    AltBackspace();
+    EXPECT_FALSE(Bold(0, 4));
+    Done(box);
+
+    // No text edited: the whole text of every selected symbol.
+    ObjectSpec s;
+    s.text = "One";
+    s.selected = true;
+    s.bounds = QDRect{300, 60, 360, 220};
+    const int16_t a = AddObject(root, s);
+    s.text = "Two";
+    s.bounds = QDRect{400, 60, 460, 220};
+    const int16_t b = AddObject(root, s);
+    ASSERT_EQ(w->GetEditText(), 0u);
+    ASSERT_TRUE(Choose(424));
+    EXPECT_EQ(StoredFace(a), 1);
+    EXPECT_EQ(StoredFace(b), 1);
+    Undo();
+    EXPECT_EQ(StoredFace(a), 0);
+    EXPECT_EQ(StoredFace(b), 0);
+}
+
+TEST_F(InPlaceTextCommands, ACancelledFontDialogChangesNothing) {
+    const struct {
+        const char* name;
+        bool editing;
+    } kCases[] = {{"the edited text", true}, {"the selected symbols", false}};
+    for (const auto& k : kCases) {
+        SCOPED_TRACE(k.name);
+        int16_t box = 0;
+        if (k.editing) {
+            box = Editing("Kept", 0, 4);
+            Type("!");  // a typing command still open
+        } else {
+            ObjectSpec s;
+            s.text = "Kept";
+            s.selected = true;
+            s.bounds = QDRect{300, 60, 360, 220};
+            box = AddObject(root, s);
+            ASSERT_TRUE(Choose(425));  // Italic: a command to keep open
+            ASSERT_EQ(StoredFace(box), 2);
+        }
+        VCommand* last = doc->GetLastCommand();
+        ASSERT_NE(last, nullptr);
+        const int32_t changes = doc->GetChangeCount();
+        seams.script("font cancel\n");
+        ASSERT_TRUE(Choose(396));
+        EXPECT_EQ(doc->GetLastCommand(), last) << "the last command stays open";
+        EXPECT_EQ(doc->GetChangeCount(), changes);
+        if (k.editing) {
+            EXPECT_EQ(WorldText(), "!");
+            Done(box);
+        } else {
+            EXPECT_EQ(StoredFace(box), 2);
+            doc->CommitLastCommand();
+            Obj(root, box)->visible = 0;
+        }
+    }
+}
+
 }  // namespace

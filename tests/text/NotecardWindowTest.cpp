@@ -103,6 +103,10 @@ TEST_F(NotecardWindow, TypingPagingAndShiftEnter) {
     toolkit::testing::injectKey(n->fInstance, Qt::Key_Control, 0, "", false);
     Turns();
     EXPECT_EQ(WorldText(n->fTextWorld), "Hi.\rYou");
+    // Ctrl+B is the Text menu's Bold, for what is typed next at the caret.
+    ASSERT_NE(doc->GetLastCommand(), nullptr);
+    EXPECT_EQ(doc->GetLastCommand()->GetChangeID(), 424);
+    Type(n->fInstance, " ");
 
     // Page Down scrolls a page and leaves the caret where it was.
     FillWorld(n->fTextWorld, 60);
@@ -123,6 +127,63 @@ TEST_F(NotecardWindow, TypingPagingAndShiftEnter) {
     EXPECT_EQ(Window(box), nullptr);
     EXPECT_EQ(NoteText(box), typed);
     EXPECT_EQ(UWNDGETACTIVE(gClient), w->fInstance);
+}
+
+TEST_F(NotecardWindow, TypingIsUndoneAndACancelledFontDialogChangesNothing) {
+    const int16_t box = Symbol("Start");
+    CreateNotecard();
+    OMNotecardWindow* n = Window(box);
+    ASSERT_NE(n, nullptr);
+    auto ctrl = [&](int qtKey) {
+        Key(n->fInstance, qtKey, "", Qt::ControlModifier);
+        toolkit::testing::injectKey(n->fInstance, Qt::Key_Control, 0, "", false);
+        Commands();
+    };
+    Type(n->fInstance, "Hi there");
+    VCommand* typing = doc->GetLastCommand();
+    ASSERT_NE(typing, nullptr);
+    EXPECT_EQ(typing->GetChangeID(), 813);
+    const int32_t changes = doc->GetChangeCount();
+
+    seams.script("font cancel\n");
+    n->DoMenuCommand(396);
+    Commands();
+    EXPECT_EQ(doc->GetLastCommand(), typing) << "the typing stays open";
+    EXPECT_EQ(doc->GetChangeCount(), changes) << "the document is not marked changed";
+    Type(n->fInstance, "!");
+    EXPECT_EQ(doc->GetLastCommand(), typing);
+
+    ctrl(Qt::Key_Z);  // Undo
+    EXPECT_EQ(WorldText(n->fTextWorld), "");
+    ctrl(Qt::Key_Z);  // Redo
+    EXPECT_EQ(WorldText(n->fTextWorld), "Hi there!");
+
+    // Redone, the text is selected; at a caret there is nothing to cut.
+    EXPECT_EQ(GetTWSelection(n->fTextWorld, 0), 0u | (9u << 16));
+    Key(n->fInstance, Qt::Key_End, "");
+    // Select All, then the menus: Clear and Bold on the selection, undone.
+    n->DoSetupMenus();
+    for (int32_t command : {345, 346, 348}) EXPECT_FALSE(ItemOf(command).enabled) << command;
+    n->DoMenuCommand(351);
+    n->DoSetupMenus();
+    for (int32_t command : {345, 346, 348}) EXPECT_TRUE(ItemOf(command).enabled) << command;
+    n->DoMenuCommand(424);
+    Commands();
+    EXPECT_EQ(doc->GetLastCommand()->GetChangeID(), 424);
+    n->DoSetupMenus();
+    EXPECT_TRUE(ItemOf(424).checked) << "the Text menu follows the selection";
+    n->DoMenuCommand(348);
+    Commands();
+    EXPECT_EQ(WorldText(n->fTextWorld), "");
+    Undo();
+    EXPECT_EQ(WorldText(n->fTextWorld), "Hi there!");
+
+    // Closed, the window lets its command go: Undo finds nothing of it.
+    ShiftEnter(n->fInstance);
+    ASSERT_EQ(Window(box), nullptr);
+    EXPECT_EQ(doc->GetLastCommand(), nullptr);
+    Undo();
+    EXPECT_EQ(NoteText(box), "Hi there!");
 }
 
 TEST_F(NotecardWindow, AClickPlacesTheCaretAndADragSelects) {
