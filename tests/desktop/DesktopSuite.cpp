@@ -58,13 +58,20 @@ using namespace std::chrono_literals;
 // picture can be seen.
 const QRect kChartCanvas(44, 43, 458, 278);   // inside the chart window's frame
 const QRect kPalette(2, 39, 30, 304);
+// The Undo item's row of the open Edit menu, which names the command.
+const QRect kUndoRow(100, 19, 210, 19);
+// Inside the End symbol, whose text is laid out for typing until the line
+// tool's press closes the typing.
+const QRect kInsideEnd(333, 224, 78, 48);
 constexpr int kSecond = 300;
 // Where the caret blinks after the text typed into each symbol.
 const QRect kStartCaret(176, 129, 3, 22), kEndCaret(390, 237, 3, 22);
-constexpr int kArrowTool[] = {16, 48}, kRectangleTool[] = {16, 124};  // cells of the palette
+constexpr int kArrowTool[] = {16, 48}, kLineTool[] = {16, 67}, kRectangleTool[] = {16, 124};  // cells of the palette
+// Places on the two symbols away from their text.
+constexpr int kOnStart[] = {135, 155}, kOnEnd[] = {350, 263};
 constexpr int kFileMenu[] = {63, 8}, kEditMenu[] = {105, 8};
 constexpr int kSaveAsItem[] = {108, 118}, kExitItem[] = {88, 254}, kPrintItem[] = {120, 208};
-constexpr int kCopyItem[] = {130, 74}, kPasteItem[] = {130, 96}, kSelectAllItem[] = {150, 164};
+constexpr int kUndoItem[] = {130, 28}, kCopyItem[] = {130, 74}, kPasteItem[] = {130, 96}, kSelectAllItem[] = {150, 164};
 
 std::string Ini(int left) {
     return "[VLTSystemUseOnly]\nAppLeft=" + std::to_string(left) + "\nAppTop=0\nAppRight=" +
@@ -154,6 +161,7 @@ public:
     std::vector<QRect> exact = {kChartCanvas, kPalette};
     QImage shown;   // the screen after the last step
     QImage saved;   // the screen once the chart was saved, for the reopened one
+    QImage unlinked;  // the screen before the two symbols were joined
     std::vector<std::string> written;  // goldens that were missing, written from this run
 
     bool Ready(std::string* why) {
@@ -408,9 +416,51 @@ std::vector<Step> FirstSession() {
              s.Type("End");
              return s.ScreenMatches("type-end", why, {kEndCaret});
          }},
-        // Joining the two symbols with the line tool, then undoing the line
-        // and redoing it through the Edit menu, come here once the linking
-        // tool draws lines.
+        {"line-tool",
+         [](Session& s, std::string* why) {
+             // The End symbol is still open for typing.
+             s.Click(kLineTool);
+             if (!s.ScreenMatches("line-tool", why, {kEndCaret})) return false;
+             s.unlinked = s.shown;
+             return true;
+         }},
+        {"link",
+         [](Session& s, std::string* why) {
+             // A press on one symbol, then on the other, joins them with a
+             // routed line.
+             s.Click(kOnStart);
+             s.Click(kOnEnd);
+             return s.ScreenMatches("link", why);
+         }},
+        {"undo-link",
+         [](Session& s, std::string* why) {
+             // The Undo item names what it undoes; its row is drawn exactly
+             // as the golden has it.
+             s.Click(kEditMenu);
+             s.exact.push_back(kUndoRow);
+             const bool named = s.ScreenMatches("undo-menu", why);
+             s.exact.pop_back();
+             if (!named) return false;
+             s.Click(kUndoItem);
+             if (!s.ScreenMatches("undo-link", why)) return false;
+             // The chart is as it was before the line, but for the End
+             // symbol's text, no longer open for typing.
+             const int unlike = PixelsUnlike(s.shown, s.unlinked, kChartCanvas) -
+                                PixelsUnlike(s.shown, s.unlinked, kInsideEnd);
+             if (unlike != 0) *why = "after Undo the chart is unlike the one before the line in " + std::to_string(unlike) + " pixels";
+             return unlike == 0;
+         }},
+        {"redo-link",
+         [](Session& s, std::string* why) {
+             s.Click(kEditMenu);
+             s.exact.push_back(kUndoRow);
+             const bool named = s.ScreenMatches("redo-menu", why);
+             s.exact.pop_back();
+             if (!named) return false;
+             s.Click(kUndoItem);
+             // The line is back as it was drawn.
+             return s.ScreenMatches("link", why);
+         }},
         {"select-both",
          [](Session& s, std::string* why) {
              // A drag over empty canvas around both symbols selects them.
