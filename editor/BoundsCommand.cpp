@@ -18,6 +18,7 @@
 #include "editor/BoundText.h"
 #include "editor/ConnectionPrimitives.h"
 #include "editor/LineEndClipping.h"
+#include "editor/MoveCommand.h"
 #include "editor/OMChartWindow.h"
 #include "editor/SymbolManager.h"
 #include "editor/SymbolManagerRegistry.h"
@@ -430,6 +431,21 @@ void BoundsCommand::UndoConns() {
 void BoundsCommand::Refuse() {
     fCanUndo = false;
     fCausesChange = false;
+}
+
+void BoundsCommand::MoveOrRefuse(bool testLines, const char* refusal) {
+    if (CountObjects() == 0) {
+        Refuse();
+        return;
+    }
+    MarkObjects();
+    CalculateNewBounds();
+    if (!NewBoundsFitDrawing(testLines)) {
+        ShowOffTheDrawing(refusal);
+        Refuse();
+        return;
+    }
+    ApplyOrPutBack();
 }
 
 void BoundsCommand::PutBack() {

@@ -103,6 +103,11 @@ protected:
     bool NewBoundsFitDrawing(bool testLines);
     // Nothing changed and nothing to undo.
     void Refuse();
+    // The whole run of a command whose new rectangles come from
+    // CalculateNewBounds: nothing selected, or a rectangle off the drawing
+    // (shown under the refusal's title), refuses; otherwise the change is
+    // applied, or everything put back on a failure.
+    void MoveOrRefuse(bool testLines, const char* refusal);
     void MakeObjectList();
 
 private:

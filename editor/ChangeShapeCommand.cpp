@@ -69,18 +69,7 @@ void ChangeShapeCommand::UpdateDocument() {
 
 void ChangeShapeCommand::DoIt() {
     SetBuffers();
-    if (CountObjects() == 0) {
-        Refuse();
-        return;
-    }
-    MarkObjects();
-    CalculateNewBounds();
-    if (!NewBoundsFitDrawing(true)) {
-        ShowOffTheDrawing("Illegal Move");
-        Refuse();
-        return;
-    }
-    ApplyOrPutBack();
+    MoveOrRefuse(true, "Illegal Move");
 }
 
 void ChangeShapeCommand::Commit() { BoundsCommand::Commit(); }

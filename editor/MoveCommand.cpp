@@ -33,16 +33,5 @@ void MoveCommand::CalculateNewBounds() {
 }
 
 void MoveCommand::DoIt() {
-    if (CountObjects() == 0) {
-        Refuse();
-        return;
-    }
-    MarkObjects();
-    CalculateNewBounds();
-    if (!NewBoundsFitDrawing(true)) {
-        ShowOffTheDrawing("Illegal Move");
-        Refuse();
-        return;
-    }
-    ApplyOrPutBack();
+    MoveOrRefuse(true, "Illegal Move");
 }

@@ -98,16 +98,5 @@ void ResizeCommand::CalculateNewBounds() {
 }
 
 void ResizeCommand::DoIt() {
-    if (CountObjects() == 0) {
-        Refuse();
-        return;
-    }
-    MarkObjects();
-    CalculateNewBounds();
-    if (!NewBoundsFitDrawing(false)) {
-        ShowOffTheDrawing("Illegal Resize");
-        Refuse();
-        return;
-    }
-    ApplyOrPutBack();
+    MoveOrRefuse(false, "Illegal Resize");
 }
