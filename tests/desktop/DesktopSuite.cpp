@@ -258,6 +258,16 @@ public:
     }
 
     void Type(const std::string& text) const { Tool({"type", "--delay", "20", text}); }
+
+    // Waits until a window of that title is shown and has the keyboard. A
+    // window is named before it is mapped, and with no window manager the
+    // keys go where the focus was: typing before this lands in the chart.
+    bool FocusOn(const std::string& title) const {
+        return Eventually(StepLimit(), [&] {
+            return Tool({"search", "--onlyvisible", "--name", "^" + title + "$", "windowfocus", "--sync", "%1"})
+                       .status == 0;
+        });
+    }
     void Key(const std::string& key) const { Tool({"key", key}); }
 
     QImage Screenshot() const {
@@ -477,7 +487,7 @@ std::vector<Step> FirstSession() {
              s.Click({470, 60});
              s.Click(kFileMenu);
              s.Click(kSaveAsItem);
-             if (!Eventually(StepLimit(), [&] { return s.Tool({"search", "--name", "^Save File As$"}).status == 0; })) {
+             if (!s.FocusOn("Save File As")) {
                  *why = "the Save As dialog did not open";
                  return false;
              }
@@ -531,7 +541,7 @@ std::vector<Step> FirstSession() {
              const fs::path again = s.home / "Again.VLT";
              s.Click(kFileMenu);
              s.Click(kSaveAsItem);
-             if (!Eventually(StepLimit(), [&] { return s.Tool({"search", "--name", "^Save File As$"}).status == 0; })) {
+             if (!s.FocusOn("Save File As")) {
                  *why = "the Save As dialog did not open";
                  return false;
              }
