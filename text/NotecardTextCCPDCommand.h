@@ -11,8 +11,8 @@ public:
     OMWindow* fWindow = nullptr;
 
     bool INotecardTextCCPDCommand(int32_t number, OMWindow* window, UId textWorld, FontMapper* mapper);
-    virtual void PreChange(UId g);
-    virtual void PostChange(UId g);
+    void PreChange(UId g) override;
+    void PostChange(UId g) override;
 
     void DoIt() override;
     void UndoIt() override;

@@ -12,13 +12,10 @@ public:
 
     bool INotecardTextStyleCommand(int32_t number, OMWindow* window, UId textWorld, const tyCurrentFontInfo& info,
               FontMapper* mapper);
-    virtual void PreChange(UId g);
-    virtual void PostChange(UId g);
+    void PreChange(UId g) override;
+    void PostChange(UId g) override;
 
     void DoIt() override;
     void UndoIt() override;
     void RedoIt() override;
-
-private:
-    void Replay(TextRangeType type);
 };

@@ -2,8 +2,6 @@
 
 #include "editor/OMWindow.h"
 #include "framework/Document.h"
-#include "framework/DrawInfo.h"
-#include "framework/Failure.h"
 #include "framework/Globals.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Windows.h"
@@ -21,41 +19,15 @@ void NotecardTextTypingCommand::DoKeyDown(UId t, UId g, int16_t ch, int32_t key,
     PostNCChange(t, g);
 }
 
+void NotecardTextTypingCommand::PreChange(UId g) { PreNCChange(NotecardTextMixin::GetText(), g); }
+void NotecardTextTypingCommand::PostChange(UId g) { PostNCChange(NotecardTextMixin::GetText(), g); }
+
 // Notecard typing is undone like symbol typing: ending the typing run alone
 // would leave an Undo item that changes nothing.
 void NotecardTextTypingCommand::UndoIt() {
-    const UId t = NotecardTextMixin::GetText();
-    if (!t || !fWindow) return;
-    VDrawInfo info;
-    const UId g = fWindow->StartDrawing(0, &info);
-    if (!g) return;
-    ProtectAndPass(
-        [&] {
-            PreNCChange(t, g);
-            if (fStillTyping) {
-                fStillTyping = 0;
-                const TextSavedRange& a = Range(kAfterRange);
-                SaveRange(kAfterRange, a.start, a.end, t, g);
-            }
-            RestoreRange(kBeforeRange, t, g);
-            PostNCChange(t, g);
-        },
-        [&] { fWindow->StopDrawing(g, &info); });
-    fWindow->StopDrawing(g, &info);
+    InWindowDrawing(fWindow, NotecardTextMixin::GetText(), [&](UId t, UId g) { UndoTyping(t, g); });
 }
 
 void NotecardTextTypingCommand::RedoIt() {
-    const UId t = NotecardTextMixin::GetText();
-    if (!t || !fWindow) return;
-    VDrawInfo info;
-    const UId g = fWindow->StartDrawing(0, &info);
-    if (!g) return;
-    ProtectAndPass(
-        [&] {
-            PreNCChange(t, g);
-            RestoreRange(kAfterRange, t, g);
-            PostNCChange(t, g);
-        },
-        [&] { fWindow->StopDrawing(g, &info); });
-    fWindow->StopDrawing(g, &info);
+    InWindowDrawing(fWindow, NotecardTextMixin::GetText(), [&](UId t, UId g) { ReplayRange(kAfterRange, t, g); });
 }

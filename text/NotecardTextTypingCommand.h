@@ -14,6 +14,8 @@ public:
 
     bool INotecardTextTypingCommand(int32_t number, OMWindow* window, UId textWorld, FontMapper* mapper);
     void DoKeyDown(UId t, UId g, int16_t ch, int32_t key, int32_t modifiers) override;
+    void PreChange(UId g) override;
+    void PostChange(UId g) override;
     void UndoIt() override;
     void RedoIt() override;
 };

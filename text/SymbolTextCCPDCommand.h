@@ -11,8 +11,8 @@ public:
     OMChartWindow* fWindow = nullptr;
 
     bool ISymbolTextCCPDCommand(int32_t number, OMChartWindow* window, int16_t drawing, int16_t object, FontMapper* mapper);
-    virtual void PreChange(UId g);
-    virtual void PostChange(UId g);
+    void PreChange(UId g) override;
+    void PostChange(UId g) override;
 
     void DoIt() override;
     void UndoIt() override;

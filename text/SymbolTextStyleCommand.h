@@ -12,13 +12,10 @@ public:
 
     bool ISymbolTextStyleCommand(int32_t number, OMChartWindow* window, int16_t drawing, int16_t object, const tyCurrentFontInfo& info,
               FontMapper* mapper);
-    virtual void PreChange(UId g);
-    virtual void PostChange(UId g);
+    void PreChange(UId g) override;
+    void PostChange(UId g) override;
 
     void DoIt() override;
     void UndoIt() override;
     void RedoIt() override;
-
-private:
-    void Replay(TextRangeType type);
 };

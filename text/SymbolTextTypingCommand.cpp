@@ -5,8 +5,6 @@
 #include "framework/Application.h"
 #include "editor/OMChartWindow.h"
 #include "framework/Document.h"
-#include "framework/DrawInfo.h"
-#include "framework/Failure.h"
 #include "framework/Globals.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Windows.h"
@@ -24,41 +22,15 @@ void SymbolTextTypingCommand::DoKeyDown(UId t, UId g, int16_t ch, int32_t key, i
     PostSWChange(t, g);
 }
 
+void SymbolTextTypingCommand::PreChange(UId g) { PreSWChange(SymbolTextMixin::GetText(), g); }
+void SymbolTextTypingCommand::PostChange(UId g) { PostSWChange(SymbolTextMixin::GetText(), g); }
+
 void SymbolTextTypingCommand::UndoIt() {
-    const UId t = SymbolTextMixin::GetText();
-    if (!t || !fWindow) return;
-    VDrawInfo info;
-    const UId g = fWindow->StartDrawing(0, &info);
-    if (!g) return;
-    ProtectAndPass(
-        [&] {
-            PreSWChange(t, g);
-            if (fStillTyping) {
-                fStillTyping = 0;
-                const TextSavedRange& a = Range(kAfterRange);
-                SaveRange(kAfterRange, a.start, a.end, t, g);
-            }
-            RestoreRange(kBeforeRange, t, g);
-            PostSWChange(t, g);
-        },
-        [&] { fWindow->StopDrawing(g, &info); });
-    fWindow->StopDrawing(g, &info);
+    InWindowDrawing(fWindow, SymbolTextMixin::GetText(), [&](UId t, UId g) { UndoTyping(t, g); });
 }
 
 void SymbolTextTypingCommand::RedoIt() {
-    const UId t = SymbolTextMixin::GetText();
-    if (!t || !fWindow) return;
-    VDrawInfo info;
-    const UId g = fWindow->StartDrawing(0, &info);
-    if (!g) return;
-    ProtectAndPass(
-        [&] {
-            PreSWChange(t, g);
-            RestoreRange(kAfterRange, t, g);
-            PostSWChange(t, g);
-        },
-        [&] { fWindow->StopDrawing(g, &info); });
-    fWindow->StopDrawing(g, &info);
+    InWindowDrawing(fWindow, SymbolTextMixin::GetText(), [&](UId t, UId g) { ReplayRange(kAfterRange, t, g); });
 }
 
 void SymbolTextTypingCommand::TypeKey(OMChartWindow* window, UId g, int16_t ch, int32_t key, int32_t modifiers) {

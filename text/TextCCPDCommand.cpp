@@ -138,3 +138,27 @@ void TextCCPDCommand::ApplyCommand(int32_t number, UId t, UId g) {
             FreeBlock(textBlock);
         });
 }
+
+void TextCCPDCommand::ForgetIfCopy() {
+    if (fNumber != kTextCopy) return;
+    fCanUndo = false;
+    fCausesChange = false;
+}
+
+void TextCCPDCommand::ApplySavingRanges(UId t, UId g, PasteRepaint repaint) {
+    int16_t s = 0, e = 0;
+    GetSelection(&s, &e, t, g);
+    if (fNumber != kTextCopy) SaveRange(kBeforeRange, s, e, t, g);
+    if (fNumber == kTextPaste && repaint == kRepaintBeforePaste) UTWINVALIDATE(gClient, t, g, 0);
+    PreChange(g);
+    ApplyCommand(fNumber, t, g);
+    PostChange(g);
+    int16_t s2 = 0, e2 = 0;
+    GetSelection(&s2, &e2, t, g);
+    if (fNumber == kTextPaste) {
+        if (repaint == kRepaintAfterPaste) UTWINVALIDATE(gClient, t, g, 0);
+        SaveRange(kAfterRange, s, e2, t, g);
+    } else if (fNumber != kTextCopy) {
+        SaveRange(kAfterRange, s2, e2, t, g);
+    }
+}

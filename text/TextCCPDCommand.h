@@ -19,6 +19,15 @@ public:
     // closes the clipboard when it was opened and is passed on.
     virtual void ApplyCommand(int32_t number, UId t, UId g);
 
+protected:
+    // Copy changes nothing: the document does not keep it for undo.
+    void ForgetIfCopy();
+    // Does the command between the change hooks and saves the ranges it
+    // changes: a paste's after-range runs from where it was inserted. A
+    // symbol repaints its world before a paste, a notecard after it.
+    enum PasteRepaint : uint8_t { kRepaintBeforePaste, kRepaintAfterPaste };
+    void ApplySavingRanges(UId t, UId g, PasteRepaint repaint);
+
 private:
     void CutCopyClear(int32_t number, UId t, UId g, bool& clipOpen);
     void Paste(UId t, UId g, bool& clipOpen, UId& textBlock);

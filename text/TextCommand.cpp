@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "framework/DrawInfo.h"
+#include "framework/Failure.h"
 #include "framework/Globals.h"
+#include "framework/View.h"
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Memory.h"
 #include "text/StyleRunConversion.h"
@@ -203,4 +206,20 @@ bool TextCommand::AddCharAndStyleToRange(TextRangeType type, int16_t position, u
         --r.trackStart;
     }
     return true;
+}
+
+void TextCommand::InWindowDrawing(VView* window, UId t, const std::function<void(UId t, UId g)>& work) {
+    if (!t || !window) return;
+    VDrawInfo info;
+    const UId g = window->StartDrawing(0, &info);
+    if (!g) return;
+    ProtectAndPass([&] { work(t, g); }, [&] { window->StopDrawing(g, &info); });
+    window->StopDrawing(g, &info);
+}
+
+void TextCommand::ReplayRange(TextRangeType type, UId t, UId g, bool invalidate) {
+    PreChange(g);
+    RestoreRange(type, t, g);
+    if (invalidate) UTWINVALIDATE(gClient, t, g, 0);
+    PostChange(g);
 }

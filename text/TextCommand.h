@@ -10,11 +10,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "framework/Command.h"
 #include "platform/toolkit/Types.h"
 
 class FontMapper;
+class VView;
 struct tyScrpSTElement;
 
 enum TextRangeType : int16_t { kBeforeRange = 0, kAfterRange = 1 };
@@ -57,6 +59,20 @@ public:
     bool AddCharAndStyleToRange(TextRangeType type, int16_t position, uint8_t character, const tyScrpSTElement& run,
                                 bool append, UId t, UId g);
 
+    // Called round every change of the world, so that the window showing it
+    // can keep in step with the text's size. A command bound to no window
+    // does nothing here.
+    virtual void PreChange(UId g) {}
+    virtual void PostChange(UId g) {}
+
 protected:
+    // Runs the work with a graf of the window that shows the world, and
+    // ends the drawing whether the work succeeds or fails. Nothing happens
+    // without a world, a window or a graf.
+    void InWindowDrawing(VView* window, UId t, const std::function<void(UId t, UId g)>& work);
+    // Puts the saved range back between the change hooks; a repaint of the
+    // whole world when asked.
+    void ReplayRange(TextRangeType type, UId t, UId g, bool invalidate = false);
+
     void ReleaseRange(TextSavedRange& r);
 };

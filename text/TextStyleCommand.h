@@ -12,4 +12,9 @@ public:
     bool ITextStyleCommand(int32_t number, VEvtHandler* handler, const tyCurrentFontInfo& info, FontMapper* mapper);
     // The attributes on the world's current selection.
     virtual void ApplyToText(UId t, UId g);
+
+protected:
+    // Saves the selection as it is, applies the attributes between the
+    // change hooks, and saves the selection as it has become.
+    void RestyleSavingRanges(UId t, UId g);
 };

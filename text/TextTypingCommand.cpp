@@ -145,3 +145,14 @@ bool TextTypingCommand::SelectionInChangeRange(UId t, UId g) {
     int16_t s = 0, e = 0;
     return !GetSelection(&s, &e, t, g);
 }
+
+void TextTypingCommand::UndoTyping(UId t, UId g) {
+    PreChange(g);
+    if (fStillTyping) {
+        fStillTyping = 0;
+        const TextSavedRange& a = Range(kAfterRange);
+        SaveRange(kAfterRange, a.start, a.end, t, g);
+    }
+    RestoreRange(kBeforeRange, t, g);
+    PostChange(g);
+}

@@ -38,6 +38,9 @@ public:
     void DoIt() override;
 
 protected:
+    // Undo ends the typing run first, keeping what it typed for redo, then
+    // puts the removed text back between the change hooks.
+    void UndoTyping(UId t, UId g);
     void PassKey(UId t, UId g, int16_t ch, int32_t key, int32_t modifiers);
     void SetAfter(int16_t position);
 };
