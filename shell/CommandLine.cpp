@@ -65,13 +65,15 @@ void CloseNow(OMChartWindow* window) { window->CloseByUser(); }
 
 // Opens the document for printing, prints its chart and closes it. A
 // document already open gives none and is skipped. Answers false when the
-// document could not be printed (its failure has been reported where it
-// happened: the reader's own report, the print job's).
+// document could not be printed: a reading failure has had the reader's own
+// report, a print that failed is shown as the Print command shows it in a
+// normal run.
 bool PrintOne(const char* name) {
     OMApp* app = App();
     if (!app) return false;
     OMChartWindow* window = nullptr;
     bool printed = false;
+    bool printing = false;
     Protect(
         [&] {
             auto* spec = new VFileSpec(0, name);
@@ -85,13 +87,18 @@ bool PrintOne(const char* name) {
             TDocRoot* root = chart ? chart->GetDocRoot() : nullptr;
             window = root ? root->GetChartWindowFor(TDocRoot::kChartDrawing) : nullptr;
             if (!window) return;
+            printing = true;
             window->DoMenuCommand(kPrintCommand);
+            printing = false;
             OMChartWindow* closing = window;
             window = nullptr;
             CloseNow(closing);
             printed = true;
         },
-        [](TryHandler& h) { h.propagate = false; });
+        [&](TryHandler& h) {
+            h.propagate = false;
+            if (printing) app->ShowError(gLastError, gLastMessage);
+        });
     // A document whose printing failed is closed all the same, so that the
     // next one starts alone.
     if (window) Protect([&] { CloseNow(window); }, [](TryHandler& h) { h.propagate = false; });

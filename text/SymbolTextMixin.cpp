@@ -22,6 +22,14 @@ bool SameRect(const URect& a, const URect& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
+URect Grown(URect r, int16_t by) {
+    r.left = static_cast<int16_t>(r.left - by);
+    r.top = static_cast<int16_t>(r.top - by);
+    r.right = static_cast<int16_t>(r.right + by);
+    r.bottom = static_cast<int16_t>(r.bottom + by);
+    return r;
+}
+
 }  // namespace
 
 void SymbolTextMixin::SetSymAndWindow(OMChartWindow* window, int16_t drawing, int16_t object) {
@@ -53,7 +61,32 @@ void SymbolTextMixin::PostSWChange(UId t, UId g) {
     RefreshCanvas();
     UTWGETATTR(gClient, t, g, 8, &fNewDest, sizeof fNewDest);
     UTWGETATTR(gClient, t, g, 4, &fNewView, sizeof fNewView);
-    if (SameRect(fOldDest, fNewDest)) return;
+    if (!SameRect(fOldDest, fNewDest)) FollowNewSize(t, g);
+    RepaintWholeText(t, g);
+}
+
+void SymbolTextMixin::RepaintWholeText(UId t, UId g) {
+    // The lines are measured as the printer sets them, and the screen's
+    // glyphs may reach past them into the line above or the symbol around:
+    // the world's own repaint of the lines it changed would cut them off.
+    // So the symbol and its text with a margin are drawn again, as opening
+    // and closing the editing draw them, and the text stands in the pixels
+    // the closed symbol draws it in.
+    if (!fSymWindow) return;
+    OMDwgRec* dwg = fSymWindow->GetDwgPtr();
+    const OMObjectRec* obj = dwg && dwg->objects ? dwg->objects->GetObjectPtr(fSymObject) : nullptr;
+    URect text{};
+    if (!obj || !UTWGETATTR(gClient, t, g, 8, &text, sizeof text)) return;
+    tagRECT b{};
+    imgImgToPreferredRect(obj->bounds, b);
+    URect both{};
+    const URect symbol = Grown(URect{b.left, b.top, b.right, b.bottom}, 2), around = Grown(text, 5);
+    UGRAFCOMBINERECT(gClient, &both, &symbol, &around, 2);
+    UWNDCONVERTRECT(gClient, fSymWindow->fInstance, &both, 8, 1);
+    UWNDINVALIDATERECT(gClient, fSymWindow->fInstance, &both);
+}
+
+void SymbolTextMixin::FollowNewSize(UId t, UId g) {
     URect both{};
     UGRAFCOMBINERECT(gClient, &both, &fOldDest, &fNewDest, 2);
     OMDwgRec* dwg = fSymWindow->GetDwgPtr();

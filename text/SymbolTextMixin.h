@@ -3,7 +3,7 @@
 // window kept in step with the world's size: when a change makes the text
 // taller or wider, the world's rectangles follow the symbol's new text area
 // (a free text keeps the world's own) and the area the text covered before
-// and after is repainted.
+// and after is repainted; after every change the whole text is drawn again.
 #pragma once
 
 #include <cstdint>
@@ -30,4 +30,8 @@ public:
 
 protected:
     void RefreshCanvas();
+    // The world's rectangles follow its new size, and the area the text
+    // covered before and after is repainted.
+    void FollowNewSize(UId t, UId g);
+    void RepaintWholeText(UId t, UId g);
 };

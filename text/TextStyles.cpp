@@ -126,7 +126,10 @@ bool SetSingleStyle(TextSession& t) {
     TextWorld& w = t.world();
     MFTextStore& s = t.store();
     s.styleCount = 1;
-    FillStyle(t, s.styles[0], w.defaultStyle, 2);
+    // Measured where every other style is (the measuring context when there
+    // is one): text in the default style lies on the same lines as the same
+    // font given as a run, and as the symbol drawn from its record.
+    FillStyle(t, s.styles[0], w.defaultStyle, 4);
     s.lines[0] = MFLineRec{0, s.styles[0].lineHeight, s.styles[0].ascent, 0};
     s.lines[1] = MFLineRec{1, 0, 0, 0};
     s.runs[0] = MFRunRec{0, 0};

@@ -204,6 +204,7 @@ struct PrintDocument {
     int pages = 0;
     bool pageOpen = false;
     bool cancelled = false;             // set by the Cancel button
+    bool failureTold = false;           // the transcript has said the print failed
 };
 
 enum class DocState { None, Open, Ended, Aborted };
@@ -719,6 +720,23 @@ bool deviceFailed(const PrintDocument& d) {
     return false;
 }
 
+// The dialog's line says "print ok" before anything is written; a document
+// whose output cannot be written says after it that the print failed, with
+// the status and the file, once.
+void transcribeFailure(int status, const QString& path) {
+    const std::string code = std::to_string(status);
+    if (path.isEmpty())
+        toolkit::transcriptLine({"print", "failed", code});
+    else
+        toolkit::transcriptLine({"print", "failed", code, path.toStdString()});
+}
+
+void transcribeFailure(PrintDocument& d, int status) {
+    if (d.failureTold) return;
+    d.failureTold = true;
+    transcribeFailure(status, d.path);
+}
+
 // Ends the painter and drops the output without a trace.
 void discardDocument(Session& s) {
     if (!s.doc) return;
@@ -752,6 +770,7 @@ UId UPRSTARTDOC(Client& c, UId session, const char* jobName, int32_t, int16_t fl
         d->path = outputPath(*s, name, job);
         d->file = std::make_unique<QSaveFile>(d->path);
         if (!d->file->open(QIODevice::WriteOnly)) {
+            transcribeFailure(ustatus::kPrCannotWrite, d->path);
             fail(c, ustatus::kPrCannotWrite);
             return 0;
         }
@@ -774,6 +793,7 @@ UId UPRSTARTDOC(Client& c, UId session, const char* jobName, int32_t, int16_t fl
     if (!d->painter->begin(pagedDevice(*d))) {
         if (d->file) d->file->cancelWriting();
         if (d->printer) d->printer->abort();
+        transcribeFailure(ustatus::kPrCannotWrite, d->path);
         fail(c, ustatus::kPrCannotWrite);
         return 0;
     }
@@ -814,10 +834,12 @@ bool UPRSTARTPAGE(Client& c, UId session, URect* band) {
     if (toolkit::Graf* g = toolkit::findGraf(d.graf)) toolkit::flushPainterText(*g);
     // The painter's first page exists from the start; every later one is asked for.
     if (d.pages > 0 && !pagedDevice(d)->newPage()) {
+        transcribeFailure(d, ustatus::kPrDeviceFailed);
         fail(c, ustatus::kPrDeviceFailed);
         return false;
     }
     if (deviceFailed(d)) {
+        transcribeFailure(d, ustatus::kPrDeviceFailed);
         fail(c, ustatus::kPrDeviceFailed);
         return false;
     }
@@ -864,6 +886,7 @@ bool UPRENDPAGE(Client& c, UId session) {
     d.pageOpen = false;
     if (toolkit::Graf* g = toolkit::findGraf(d.graf)) toolkit::flushPainterText(*g);
     if (deviceFailed(d)) {
+        transcribeFailure(d, ustatus::kPrDeviceFailed);
         fail(c, ustatus::kPrDeviceFailed);
         return false;
     }
@@ -896,6 +919,7 @@ bool UPRENDDOC(Client& c, UId session) {
             failed = !d.file->commit();
     }
     QString path = d.path;
+    if (failed) transcribeFailure(d, ustatus::kPrDeviceFailed);
     s->doc.reset();
     s->docState = DocState::Ended;
     if (failed) {

@@ -60,9 +60,6 @@ const QRect kChartCanvas(44, 43, 458, 278);   // inside the chart window's frame
 const QRect kPalette(2, 39, 30, 304);
 // The Undo item's row of the open Edit menu, which names the command.
 const QRect kUndoRow(100, 19, 210, 19);
-// Inside the End symbol, whose text is laid out for typing until the line
-// tool's press closes the typing.
-const QRect kInsideEnd(333, 224, 78, 48);
 constexpr int kSecond = 300;
 // Where the caret blinks after the text typed into each symbol.
 const QRect kStartCaret(176, 129, 3, 22), kEndCaret(390, 237, 3, 22);
@@ -453,10 +450,11 @@ std::vector<Step> FirstSession() {
              if (!named) return false;
              s.Click(kUndoItem);
              if (!s.ScreenMatches("undo-link", why)) return false;
-             // The chart is as it was before the line, but for the End
-             // symbol's text, no longer open for typing.
+             // The chart is as it was before the line: the End symbol's
+             // text, no longer open for typing, stands where it stood while
+             // it was typed; only its caret has gone.
              const int unlike = PixelsUnlike(s.shown, s.unlinked, kChartCanvas) -
-                                PixelsUnlike(s.shown, s.unlinked, kInsideEnd);
+                                PixelsUnlike(s.shown, s.unlinked, kEndCaret);
              if (unlike != 0) *why = "after Undo the chart is unlike the one before the line in " + std::to_string(unlike) + " pixels";
              return unlike == 0;
          }},

@@ -243,4 +243,40 @@ TEST_F(CommandLine, PrintModePrintsEveryReadableDocumentInOrderAndEndsWithStatus
     EXPECT_NE(text.find("Last chart"), std::string::npos) << text;
 }
 
+// A print target that cannot be written is a print that failed: the
+// transcript says so after the dialog's answer, the user is shown the error
+// as a failed Print command shows it, nothing is left at the target and the
+// run ends with status 1.
+TEST_F(CommandLine, PrintModeReportsAPrintThatCouldNotBeWrittenAsFailed) {
+    const fs::path file = Write("chart.VLT", SampleChart("First chart", "Note").Build());
+    fs::create_directories(home / "folder");
+    std::ofstream(home / "plain.txt") << "text";
+    const struct {
+        const char* what;
+        fs::path target;
+    } kTargets[] = {
+        {"a folder", home / "folder"},
+        {"a file in a missing folder", home / "missing" / "out.pdf"},
+        {"a file under a plain file", home / "plain.txt" / "out.pdf"},
+        {"a folder nobody may write in", "/proc/veltrane-print.pdf"},
+    };
+    for (const auto& k : kTargets) {
+        SCOPED_TRACE(k.what);
+        fs::remove(home / "transcript.txt");
+        auto settings = UnattendedPrintSettings();
+        settings["VELTRANE_PRINT_TO"] = k.target.string();
+        ProcessResult run = ProgramProcess::Run({"/p", file.string()}, settings);
+        ASSERT_TRUE(run.started);
+        EXPECT_FALSE(run.timedOut);
+        EXPECT_EQ(run.status, 1) << run.errors;
+        EXPECT_EQ(Transcript(), "print\tok\tcopies=1\tfrom=1\tto=0\n"
+                                "print\tfailed\t4101\t" + k.target.string() + "\n"
+                                "msgbox\t0x1010\tVLT\tError: 4101 Message: 0\t1\n"
+                                "exit\t1\n");
+        EXPECT_FALSE(fs::is_regular_file(k.target));
+    }
+    EXPECT_TRUE(fs::is_empty(home / "folder"));
+    EXPECT_EQ(readAll(home / "plain.txt"), "text");
+}
+
 }  // namespace

@@ -367,6 +367,50 @@ TEST_F(TextWorldTest, ChangeModesOverARangeAndForTyping) {
     EXPECT_EQ(+ids[2].font, +ids[0].font);
 }
 
+// With a measuring context, every style's lines are measured in it, the
+// world's default style as well: text typed in the default font lies on the
+// same lines as the same font given as a run.
+TEST_F(TextWorldTest, TheDefaultStyleIsMeasuredInTheMeasuringContextAsEveryOtherStyleIs) {
+    // Measured as a printer sets it: in points, here with the screen's
+    // pixels as the device units.
+    const UId measure = UWNDOPENSCREENDC(c);
+    ASSERT_NE(measure, 0u);
+    UGrafCoords points{};
+    points.mode = 2;
+    points.hScale = points.vScale = static_cast<UFixed>(96.0 / 72.0 * 65536.0);
+    ASSERT_TRUE(UGRAFSETATTRS(c, measure, 0, ugrafattr::Coords, 7, &points));
+    auto font = [&] {
+        UFontDesc desc{"Arial", kUFontSizeInPoints | 12, 400, 0};
+        return UFONTCREATE(c, 4, dc, &desc, 0x90102);
+    };
+    auto lineHeight = [&](UId measuring, UId defaultFont, const tagUEtxtMultifontAttrs* run) {
+        TWDefaultAttrs d{};
+        d.font = defaultFont;  // the world takes it over
+        TWCreateInfo info{};
+        info.view = URect{10, 20, 400, 400};
+        info.defaults = &d;
+        info.measureDC = measuring;
+        const std::string text = "Start";
+        info.text = text.data();
+        info.textLength = static_cast<int32_t>(text.size());
+        info.styles = run;
+        info.styleBytes = run ? kTWAttrsBytes : 0;
+        const UId w = UTWNEW(c, 0, dc, &info, 0, 0);
+        EXPECT_NE(w, 0u) << c.code;
+        worlds.push_back(w);
+        URect r{};
+        Send(w, twmsg::LineRect, 0, &r);
+        return r.bottom - r.top;
+    };
+    const tagUEtxtMultifontAttrs asRun = Described(0, "Arial", 12, 0, Rgb(0, 0, 0));
+    const int32_t inRun = lineHeight(measure, 0, &asRun);
+    EXPECT_EQ(lineHeight(measure, font(), nullptr), inRun);
+    EXPECT_NE(lineHeight(0, font(), nullptr), inRun) << "the measuring context measures unlike the screen";
+    for (UId w : worlds) UTWDESTROY(c, w, 0);
+    worlds.clear();
+    UWNDCLOSESCREENDC(c, measure);
+}
+
 TEST_F(TextWorldTest, InsertedRecordsComeBackFromTheStyleList) {
     const tagUEtxtMultifontAttrs runs[] = {Described(5, "Arial", 12, 0, Rgb(0, 0, 255)),  // the first starts at 0 whatever it says
                                            Described(4, "Times New Roman", 14, twstyle::Italic, Rgb(255, 0, 0)),
