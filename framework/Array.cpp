@@ -201,17 +201,7 @@ void VArray::SetLockState(uint32_t state) {
     fReleased = (state & kReleased) != 0;
 }
 
-void* VArray::GetItemPtr(int16_t index) {
-    if (index < 0 || index < fLowBound || index >= fHighBound) Failure(kArrayBadIndex, 1);
-    // Nearly every look-up is of the first block, already locked: no division
-    // and no call for it.
-    uint16_t b = index < fSlotsPerSeg ? uint16_t{0} : static_cast<uint16_t>(index / fSlotsPerSeg);
-    uint32_t position = static_cast<uint32_t>(index - b * fSlotsPerSeg);
-    VMemSegDesc& seg = fSegs[b];
-    auto* base = static_cast<unsigned char*>(seg.address ? seg.address : VMemLockSeg(&seg));
-    fReleased = false;
-    return base + position * Stride();
-}
+void* VArray::GetItemPtr(int16_t index) { return ItemAddress(index); }
 
 bool VArray::IsItemInUse(void* item) { return *static_cast<uint8_t*>(item) != 0; }
 
