@@ -63,6 +63,9 @@ int16_t VArray::InsertItem() {
     SetItemInUse(item, true);
     PostAllocItem(index, item);
     ++fCount;
+    // The first free slot was just taken: the next search starts above it
+    // instead of stepping over it again.
+    if (index == fFreeFrom) fFreeFrom = index + 1;
     SetLockState(saved);
     return index;
 }
@@ -78,8 +81,10 @@ int16_t VArray::InsertItemInPlace() {
     SetItemInUse(item, true);
     PostAllocItem(index, item);
     ++fCount;
+    if (index == fFreeFrom) fFreeFrom = index + 1;
     return index;
 }
+
 
 void VArray::DeleteItem(int16_t index) {
     uint32_t saved = GetLockState();
