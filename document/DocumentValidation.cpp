@@ -34,7 +34,9 @@ bool KnownShape(uint8_t shape) {
     return shape <= kShapeLastCustom || (shape >= kShapeFirstSpecial && shape <= kShapeLastSpecial);
 }
 
-bool NoneOrInUse(OmbrelArray* array, int16_t index) {
+// A template, so that each typed array's own look-up is the one used.
+template <class Records>
+bool NoneOrInUse(Records* array, int16_t index) {
     return index == 0 || (array && array->IsSlotInUse(index));
 }
 

@@ -25,7 +25,9 @@ void* OmbrelArray::GetItemPtr(int16_t index) {
 
 int16_t OmbrelArray::FindFreeSlot() {
     int16_t found = -1;
-    if (freeHint > fLowBound && freeHint < fHighBound) {
+    // When no slot below the hint can be free the array's own search, which
+    // starts above the slots known to be in use, finds the same slot.
+    if (freeHint > fLowBound && freeHint < fHighBound && FirstPossiblyFree() < freeHint) {
         int16_t low = fLowBound;
         fLowBound = freeHint;
         ProtectAndPass([&] { found = VArray::FindFreeSlot(); }, [&] { fLowBound = low; });

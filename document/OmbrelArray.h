@@ -71,6 +71,10 @@ public:
     void* GetItemPtr(int16_t index) override;
     // Searches from the free-slot hint upward first, then from the low bound.
     int16_t FindFreeSlot() override;
+    // The bounds are the array's own, final so that the walks over every
+    // record, which ask for them at each step, have them inline.
+    int16_t GetLowBound() final { return fLowBound; }
+    int32_t GetHighBound() final { return fHighBound; }
 
     virtual void FreeData();
     // Reads count records into new slots; false (and the failure passed on

@@ -14,8 +14,8 @@ void ReadingIndexInfo::Initialize() {
 }
 
 int16_t ReadingIndexInfo::FindFreeSlot() {
-    int32_t next = GetLowBound() + Size();
-    if (next < GetHighBound() && !IsItemInUse(GetItemPtr(static_cast<int16_t>(next))))
+    int32_t next = fLowBound + Size();
+    if (next < fHighBound && !IsItemInUse(ItemAddress(static_cast<int16_t>(next))))
         return static_cast<int16_t>(next);
     return VArray::FindFreeSlot();
 }
@@ -37,7 +37,7 @@ void ReadingIndexInfo::MapIndexes(int16_t stored, int16_t newSlot) {
 }
 
 ReadIndexEntry* ReadingIndexInfo::GetMapInfo(int16_t index) {
-    return static_cast<ReadIndexEntry*>(GetItemPtr(index));
+    return static_cast<ReadIndexEntry*>(ItemAddress(index));
 }
 
 int16_t ReadingIndexInfo::GetNewIndex(int16_t stored) { return GetMapInfo(stored)->newIndex; }

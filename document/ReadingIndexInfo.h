@@ -15,7 +15,9 @@ struct ReadIndexEntry {
     int16_t newIndex;
 };
 
-class ReadingIndexInfo : public VArray {
+// Final, and its own steps reach its entries without virtual calls: the
+// table takes an entry for every record read.
+class ReadingIndexInfo final : public VArray {
 public:
     void IReadIndexArray(int16_t lowBound);
     void Initialize() override;

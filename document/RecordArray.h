@@ -22,37 +22,38 @@ public:
 
     // The record with its own index stamped, as OmbrelArray hands it out,
     // without a call for the stamp: every walk and every record read or
-    // written looks records up many times over.
-    void* GetItemPtr(int16_t index) override {
-        void* item = VArray::GetItemPtr(index);
-        if (item) rec(item)->index = index;
+    // written looks records up many times over. The record operations are
+    // final, so that the typed arrays' own steps have them inline.
+    void* GetItemPtr(int16_t index) final {
+        void* item = ItemAddress(index);
+        rec(item)->index = index;
         return item;
     }
 
-    bool IsItemInUse(void* item) override { return rec(item)->free == 0; }
-    bool SetItemInUse(void* item, bool inUse) override {
+    bool IsItemInUse(void* item) final { return rec(item)->free == 0; }
+    bool SetItemInUse(void* item, bool inUse) final {
         bool was = rec(item)->free == 0;
         rec(item)->free = inUse ? 0 : 1;
         return was;
     }
     void PostAllocItem(int16_t index, void* item) override { rec(item)->index = index; }
 
-    void MarkItem(void* item, uint16_t planes) override { rec(item)->marks |= planes; }
-    void UnmarkItem(void* item, uint16_t planes) override {
+    void MarkItem(void* item, uint16_t planes) final { rec(item)->marks |= planes; }
+    void UnmarkItem(void* item, uint16_t planes) final {
         rec(item)->marks &= static_cast<uint16_t>(~planes);
     }
-    bool IsItemMarked(void* item, uint16_t planes) override {
+    bool IsItemMarked(void* item, uint16_t planes) final {
         return (rec(item)->marks & planes) != 0;
     }
-    void rwMarkItem(void* item, uint16_t marks) override { rec(item)->rwMarks |= marks; }
-    void rwUnmarkItem(void* item, uint16_t marks) override {
+    void rwMarkItem(void* item, uint16_t marks) final { rec(item)->rwMarks |= marks; }
+    void rwUnmarkItem(void* item, uint16_t marks) final {
         rec(item)->rwMarks &= static_cast<uint16_t>(~marks);
     }
-    bool rwIsItemMarked(void* item, uint16_t marks) override {
+    bool rwIsItemMarked(void* item, uint16_t marks) final {
         return (rec(item)->rwMarks & marks) == marks;
     }
-    int16_t GetItemIndex(void* item) override { return rec(item)->index; }
-    bool SetItemIndex(void* item, int16_t index) override {
+    int16_t GetItemIndex(void* item) final { return rec(item)->index; }
+    bool SetItemIndex(void* item, int16_t index) final {
         rec(item)->index = index;
         return true;
     }
@@ -88,7 +89,12 @@ public:
                 return static_cast<int16_t>(GetLowBound() - 1);
         }
     }
-    void SetIOIndex(int16_t index, int16_t ioIndex) override { GetRecord(index)->ioIndex = ioIndex; }
+    void SetIOIndex(int16_t index, int16_t ioIndex) final { GetRecord(index)->ioIndex = ioIndex; }
+
+    // OmbrelArray's, with the look-up and the flag inline.
+    bool IsSlotInUse(int32_t index) {
+        return IsSlot(index) && IsItemInUse(GetItemPtr(static_cast<int16_t>(index)));
+    }
 
 protected:
     static Rec* rec(void* item) { return static_cast<Rec*>(item); }

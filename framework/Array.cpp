@@ -63,6 +63,9 @@ int16_t VArray::InsertItem() {
     SetItemInUse(item, true);
     PostAllocItem(index, item);
     ++fCount;
+    // The first free slot was just taken: the next search starts above it
+    // instead of stepping over it again.
+    if (index == fFreeFrom) fFreeFrom = index + 1;
     SetLockState(saved);
     return index;
 }
@@ -78,8 +81,10 @@ int16_t VArray::InsertItemInPlace() {
     SetItemInUse(item, true);
     PostAllocItem(index, item);
     ++fCount;
+    if (index == fFreeFrom) fFreeFrom = index + 1;
     return index;
 }
+
 
 void VArray::DeleteItem(int16_t index) {
     uint32_t saved = GetLockState();
@@ -201,17 +206,7 @@ void VArray::SetLockState(uint32_t state) {
     fReleased = (state & kReleased) != 0;
 }
 
-void* VArray::GetItemPtr(int16_t index) {
-    if (index < 0 || index < fLowBound || index >= fHighBound) Failure(kArrayBadIndex, 1);
-    // Nearly every look-up is of the first block, already locked: no division
-    // and no call for it.
-    uint16_t b = index < fSlotsPerSeg ? uint16_t{0} : static_cast<uint16_t>(index / fSlotsPerSeg);
-    uint32_t position = static_cast<uint32_t>(index - b * fSlotsPerSeg);
-    VMemSegDesc& seg = fSegs[b];
-    auto* base = static_cast<unsigned char*>(seg.address ? seg.address : VMemLockSeg(&seg));
-    fReleased = false;
-    return base + position * Stride();
-}
+void* VArray::GetItemPtr(int16_t index) { return ItemAddress(index); }
 
 bool VArray::IsItemInUse(void* item) { return *static_cast<uint8_t*>(item) != 0; }
 

@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "framework/Failure.h"
 #include "framework/MemSegDesc.h"
 #include "framework/Object.h"
 
@@ -106,6 +107,21 @@ protected:
     // Bytes from one item to the next: the item size rounded up so that every
     // item is aligned for the records kept in it.
     uint32_t Stride() const { return (fItemSize + 7u) & ~7u; }
+    // What GetItemPtr answers, inline for the subclasses whose own look-ups
+    // run for every record read, written or walked.
+    void* ItemAddress(int16_t index) {
+        if (index < 0 || index < fLowBound || index >= fHighBound) Failure(kArrayBadIndex, 1);
+        // Nearly every look-up is of the first block, already locked: no
+        // division and no call for it.
+        uint16_t b = index < fSlotsPerSeg ? uint16_t{0} : static_cast<uint16_t>(index / fSlotsPerSeg);
+        uint32_t position = static_cast<uint32_t>(index - b * fSlotsPerSeg);
+        VMemSegDesc& seg = fSegs[b];
+        auto* base = static_cast<unsigned char*>(seg.address ? seg.address : VMemLockSeg(&seg));
+        fReleased = false;
+        return base + position * Stride();
+    }
+    // No slot below it is free: where the search for a free slot starts.
+    int32_t FirstPossiblyFree() const { return fFreeFrom; }
     // Bytes block b needs for a high bound of high.
     uint32_t SegBytes(uint16_t b, int32_t high) const;
 

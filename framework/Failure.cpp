@@ -24,18 +24,10 @@ void UnlinkHandler(TryHandler& h) {
     h.linked_ = false;
 }
 
-void PopTopHandler() {
-    TryHandler* top = gTopHandler;
-    gTopHandler = top->previous;
-    top->linked_ = false;
-}
-
 TryHandler::TryHandler() {
     PushTryHandler(*this);
     toolkit::clearStatus(gClient);
 }
-
-TryHandler::~TryHandler() { UnlinkHandler(*this); }
 
 void PushTryHandler(TryHandler& h) {
     h.propagate = gDefaultPropagation;
@@ -43,14 +35,6 @@ void PushTryHandler(TryHandler& h) {
     h.linked_ = true;
     h.retry_ = false;
     gTopHandler = &h;
-}
-
-void Success() {
-    if (!gTopHandler) {
-        NoHandler();
-        return;
-    }
-    PopTopHandler();
 }
 
 void NoHandler() {}

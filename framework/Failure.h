@@ -23,10 +23,18 @@ struct VFailure {
     int32_t message;
 };
 
+class TryHandler;
+void UnlinkHandler(TryHandler& h);
+
 class TryHandler {
 public:
     TryHandler();    // pushes itself and clears the toolkit status
-    ~TryHandler();   // unlinks itself if still linked (an early way out)
+    // Unlinks itself if still linked (an early way out). Inline, as is the
+    // pop at a block's normal end: the readers and writers open blocks for
+    // every record.
+    ~TryHandler() {
+        if (linked_) UnlinkHandler(*this);
+    }
     TryHandler(const TryHandler&) = delete;
     TryHandler& operator=(const TryHandler&) = delete;
 
@@ -52,6 +60,15 @@ private:
 };
 
 extern TryHandler* gTopHandler;
+
+// Takes the innermost handler off the stack.
+inline void PopTopHandler() {
+    TryHandler* top = gTopHandler;
+    gTopHandler = top->previous;
+    top->linked_ = false;
+}
+// Hook run by Failure and Success when no handler is installed.
+void NoHandler();
 extern bool gDefaultPropagation;
 extern int16_t gLastError;
 extern int32_t gLastMessage;
@@ -60,7 +77,13 @@ extern int32_t gLastCommand;
 // Links the record in as the innermost handler (the constructor does this).
 void PushTryHandler(TryHandler& h);
 // Pops the innermost handler at the normal end of a protected block.
-void Success();
+inline void Success() {
+    if (!gTopHandler) {
+        NoHandler();
+        return;
+    }
+    PopTopHandler();
+}
 // Raises a failure. With no handler installed the failure is reported on
 // standard error and the program ends with a nonzero status.
 [[noreturn]] void Failure(int16_t error, int32_t message);
@@ -78,8 +101,6 @@ void FailID(uint32_t id);
 void FailResID(uint32_t id);
 // Raises the toolkit status code left in gClient by the last call, if any.
 void FailUCS();
-// Hook run by Failure and Success when no handler is installed.
-void NoHandler();
 
 // Runs body() in a protected block; onFailure(handler) runs when a failure
 // reaches it. See the comment at the top of this file.

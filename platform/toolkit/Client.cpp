@@ -60,8 +60,11 @@ FailureSetting readFailureSetting(const char* spec) {
     return f;
 }
 
+// Which components are started: asked on entry to nearly every call, so kept
+// apart from the state made on first use, with no guard to pass on the way.
+constinit std::array<bool, ucomp::Count> gStarted{};
+
 struct State {
-    std::array<bool, ucomp::Count> started{};
     std::array<std::vector<std::function<void()>>, ucomp::Count> stopHooks;
     std::unordered_map<UId, IdKind> ids;
     UId nextId = 0x00001000;
@@ -91,7 +94,7 @@ int startComponent(Client& c, int16_t component, int version) {
         setStatus(c, ustatus::kClientVersion, component);
         return 0;
     }
-    state().started[component] = true;
+    gStarted[component] = true;
     return 1;
 }
 
@@ -99,8 +102,8 @@ void stopComponent(Client& c, int16_t component) {
     clearStatus(c);
     State& s = state();
     s.componentEvents.push_back(-component);
-    if (!s.started[component]) return;
-    s.started[component] = false;
+    if (!gStarted[component]) return;
+    gStarted[component] = false;
     // Hooks may register further hooks; take them out first.
     auto hooks = std::move(s.stopHooks[component]);
     s.stopHooks[component].clear();
@@ -125,7 +128,7 @@ IdKind idKind(UId id) {
 void releaseId(UId id) { state().ids.erase(id); }
 
 bool isStarted(int16_t component) {
-    return component > 0 && component < ucomp::Count && state().started[component];
+    return component > 0 && component < ucomp::Count && gStarted[component];
 }
 
 bool requireStarted(Client& c, int16_t component) {

@@ -2,26 +2,86 @@
 // rounded up to 16 bytes. With VELTRANE_MEM_RELOCATE=1 an unlocked block moves
 // on every unlock and resize, so a pointer kept past its lock shows up under
 // AddressSanitizer.
+//
+// A document holds a block for every text, and every lock, unlock and size
+// query finds its block by id: the blocks are kept in pages of consecutive
+// ids, found by the id itself with no hashing and made with no allocation of
+// their own. Ids come from one counter that only grows, so a page stands for
+// one range of ids for good; a page whose blocks are all freed is given back,
+// unless it is the page new ids are still being handed out in.
 
 #include "platform/toolkit/Memory.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
+#include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/toolkit/Client.h"
 
 namespace {
 
 struct Block {
-    unsigned char* data = nullptr;
+    unsigned char* data = nullptr;  // null: no block has this id
     uint32_t size = 0;   // rounded size, what UMEMGETSIZE answers
     int locks = 0;
 };
 
+constexpr unsigned kPageBits = 10;
+constexpr UId kPageSlots = UId{1} << kPageBits;
+
+struct BlockPage {
+    Block blocks[kPageSlots];
+    uint32_t live = 0;
+};
+
+// The blocks by id: page id >> kPageBits, slot id % kPageSlots.
+class BlockTable {
+public:
+    Block* find(UId id) {
+        const UId page = id >> kPageBits;
+        if (page >= pages_.size() || !pages_[page]) return nullptr;
+        Block& b = pages_[page]->blocks[id & (kPageSlots - 1)];
+        return b.data ? &b : nullptr;
+    }
+    // Takes the block in under its new id, which no block had before.
+    void add(UId id, const Block& block) {
+        const UId page = id >> kPageBits;
+        if (page >= pages_.size()) pages_.resize(page + 1);
+        if (!pages_[page]) pages_[page] = std::make_unique<BlockPage>();
+        pages_[page]->blocks[id & (kPageSlots - 1)] = block;
+        ++pages_[page]->live;
+        newest_ = id;
+    }
+    // Forgets the block of the id (its storage is the caller's to free).
+    void remove(UId id) {
+        const UId page = id >> kPageBits;
+        pages_[page]->blocks[id & (kPageSlots - 1)] = Block{};
+        if (--pages_[page]->live == 0 && page != newest_ >> kPageBits) pages_[page].reset();
+    }
+    template <class Visit>
+    void forEach(Visit&& visit) {
+        for (size_t page = 0; page < pages_.size(); ++page) {
+            if (!pages_[page]) continue;
+            for (UId slot = 0; slot < kPageSlots; ++slot) {
+                Block& b = pages_[page]->blocks[slot];
+                if (b.data) visit(static_cast<UId>(page << kPageBits | slot), b);
+            }
+        }
+    }
+    void clear() {
+        pages_.clear();
+        newest_ = 0;
+    }
+
+private:
+    std::vector<std::unique_ptr<BlockPage>> pages_;
+    UId newest_ = 0;
+};
+
 struct MemState {
-    std::unordered_map<UId, Block> blocks;
+    BlockTable blocks;
     std::unordered_set<void*> fixed;
     bool stopHookSet = false;
 };
@@ -71,10 +131,10 @@ void ensureStopHook() {
     m.stopHookSet = true;
     toolkit::onStop(ucomp::Memory, [] {
         MemState& s = mem();
-        for (auto& [id, b] : s.blocks) {
+        s.blocks.forEach([](UId id, Block& b) {
             std::free(b.data);
             toolkit::releaseId(id);
-        }
+        });
         s.blocks.clear();
         for (void* p : s.fixed) std::free(p);
         s.fixed.clear();
@@ -84,12 +144,9 @@ void ensureStopHook() {
 
 Block* find(Client& c, UId id) {
     if (!toolkit::requireStarted(c, ucomp::Memory)) return nullptr;
-    auto it = mem().blocks.find(id);
-    if (it == mem().blocks.end()) {
-        toolkit::setStatus(c, ustatus::kMemBadId, ucomp::Memory);
-        return nullptr;
-    }
-    return &it->second;
+    Block* b = mem().blocks.find(id);
+    if (!b) toolkit::setStatus(c, ustatus::kMemBadId, ucomp::Memory);
+    return b;
 }
 
 }  // namespace
@@ -112,7 +169,7 @@ UId UMEMALLOC(Client& c, uint32_t flags, uint32_t size) {
     }
     ensureStopHook();
     UId id = toolkit::allocateId(toolkit::IdKind::Memory);
-    mem().blocks.emplace(id, b);
+    mem().blocks.add(id, b);
     return id;
 }
 
@@ -140,7 +197,7 @@ void UMEMFREE(Client& c, UId id) {
     Block* b = find(c, id);
     if (!b) return;
     std::free(b->data);
-    mem().blocks.erase(id);
+    mem().blocks.remove(id);
     toolkit::releaseId(id);
 }
 
@@ -214,7 +271,7 @@ void UMEMFREEFIXED(Client& c, void* address) {
 
 namespace toolkit {
 int memLockCount(UId id) {
-    auto it = mem().blocks.find(id);
-    return it == mem().blocks.end() ? -1 : it->second.locks;
+    Block* b = mem().blocks.find(id);
+    return b ? b->locks : -1;
 }
 }  // namespace toolkit

@@ -213,6 +213,13 @@ TEST_F(ObjectList, FreeSlotsAreFoundFromTheHintThenFromTheLowBound) {
     EXPECT_EQ(objects_->FindFreeSlot(), 2);
     EXPECT_EQ(objects_->freeHint, 2);
     EXPECT_EQ(objects_->InsertObject(), 2);
+    // A hint below the only free slot finds it, and so does none.
+    objects_->DeleteObject(5);
+    for (int16_t hint : {int16_t{3}, int16_t{0}}) {
+        objects_->freeHint = hint;
+        EXPECT_EQ(objects_->FindFreeSlot(), 5) << hint;
+        EXPECT_EQ(objects_->freeHint, 5) << hint;
+    }
 }
 
 TEST_F(ObjectList, RecordsCarryTheirOwnIndexAndIOLookups) {

@@ -111,4 +111,47 @@ TEST(ToolkitMemory, IdsAreNeverReused) {
     UMEMFREE(c, second);
 }
 
+// Blocks are found by id among thousands (a document holds one for every
+// text): each keeps its contents, size and locks while the blocks around it
+// come and go, a freed or never-made id stays a bad id, and a range of ids
+// whose blocks all went is no obstacle to blocks made after it.
+TEST(ToolkitMemory, ManyBlocksKeepTheirOwnStateWhileOthersAreFreed) {
+    Client c;
+    std::vector<UId> ids;
+    for (int i = 0; i < 5000; ++i) {
+        UId id = UMEMALLOC(c, 0, static_cast<uint32_t>(16 + i % 7 * 16));
+        ASSERT_NE(id, 0u) << i;
+        *static_cast<int*>(UMEMLOCK(c, id)) = i;
+        if (i % 3 != 0) UMEMUNLOCK(c, id);
+        ids.push_back(id);
+    }
+    // Every block but each 1000th of the first 4000, and all of the last 1000.
+    for (int i = 0; i < 5000; ++i)
+        if (i >= 4000 || i % 1000 != 0) UMEMFREE(c, ids[i]);
+    ASSERT_EQ(c.code, 0);
+    UId later = UMEMALLOC(c, 0, 32);
+    ASSERT_NE(later, 0u);
+    EXPECT_GT(later, ids.back());
+    for (int i = 0; i < 4000; i += 1000) {
+        UId id = ids[i];
+        EXPECT_EQ(UMEMGETSIZE(c, id), static_cast<uint32_t>(16 + i % 7 * 16)) << i;
+        const int locks = i % 3 == 0 ? 1 : 0;
+        EXPECT_EQ(toolkit::memLockCount(id), locks) << i;
+        EXPECT_EQ(*static_cast<int*>(UMEMLOCK(c, id)), i) << i;
+        for (int k = 0; k <= locks; ++k) UMEMUNLOCK(c, id);
+        EXPECT_EQ(c.code, 0) << i;
+        EXPECT_EQ(toolkit::memLockCount(id), 0) << i;
+        UMEMFREE(c, id);
+    }
+    const UId bad[] = {ids[1], ids[4500], ids[0], 0, 1, later + 1, later + 100000, 0xFFFFFFFFu};
+    for (UId id : bad) {
+        EXPECT_EQ(UMEMLOCK(c, id), nullptr) << id;
+        EXPECT_EQ(c.code, ustatus::kMemBadId) << id;
+        EXPECT_EQ(UMEMGETSIZE(c, id), 0u) << id;
+        EXPECT_EQ(toolkit::memLockCount(id), -1) << id;
+    }
+    UMEMFREE(c, later);
+    EXPECT_EQ(c.code, 0);
+}
+
 }  // namespace
