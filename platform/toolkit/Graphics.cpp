@@ -41,6 +41,9 @@ constexpr int16_t kComp = ucomp::Graphics;
 
 struct GrafState {
     std::unordered_map<UId, std::unique_ptr<Graf>> grafs;
+    // The graf found last: a drawing makes run after run of calls on one.
+    UId lastGraf = 0;
+    Graf* lastGrafFound = nullptr;
     std::unordered_map<UId, std::unique_ptr<GrafObject>> objects;
     std::vector<void (*)(UId)> closeHooks;
     bool stopHookSet = false;
@@ -63,6 +66,8 @@ void ensureStopHook() {
             releaseId(id);
         }
         s.grafs.clear();
+        s.lastGraf = 0;
+        s.lastGrafFound = nullptr;
         for (auto& [id, o] : s.objects) releaseId(id);
         s.objects.clear();
     });
@@ -248,10 +253,14 @@ UId openGraf(std::unique_ptr<Graf> graf) {
 }
 
 Graf* findGraf(UId id) {
+    GrafState& s = gs();
+    if (id != 0 && id == s.lastGraf) return s.lastGrafFound;
     if (idKind(id) != IdKind::Graf) return nullptr;
-    auto& grafs = gs().grafs;
-    auto it = grafs.find(id);
-    return it == grafs.end() ? nullptr : it->second.get();
+    auto it = s.grafs.find(id);
+    if (it == s.grafs.end()) return nullptr;
+    s.lastGraf = id;
+    s.lastGrafFound = it->second.get();
+    return s.lastGrafFound;
 }
 
 void usePainterClip(Graf& g) {
@@ -286,6 +295,10 @@ void closeGraf(UId id) {
     flushPainterText(*it->second);
     for (auto hook : s.closeHooks) hook(id);
     s.grafs.erase(it);
+    if (s.lastGraf == id) {
+        s.lastGraf = 0;
+        s.lastGrafFound = nullptr;
+    }
     releaseId(id);
 }
 
