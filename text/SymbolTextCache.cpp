@@ -102,7 +102,7 @@ void SymbolTextCache::Clear() {
 }
 
 int32_t SymbolTextCache::DrawRect(Client& c, UId dc, const TWCreateInfo& info) {
-    std::string key;
+    std::string& key = fKey;
     Client quiet;
     if (!dc || !KeyOf(quiet, dc, info, key)) return UTWDRAWRECT(c, 0, dc, &info, 0);
     const UId measure = info.measureDC;
@@ -130,9 +130,10 @@ int32_t SymbolTextCache::DrawRect(Client& c, UId dc, const TWCreateInfo& info) {
     }
     if (drawn != 1 || c.code != 0) return drawn;
     if (!recipe->Finish()) return drawn;
-    while (fEntries.size() >= kMostEntries && !fAges.empty()) Drop(fEntries.find(fAges.back()), false);
-    fAges.push_front(key);
-    fEntries.emplace(std::move(key), Entry{std::move(recipe), fAges.begin()});
+    while (fEntries.size() >= kMostEntries && !fAges.empty()) Drop(fEntries.find(*fAges.back()), false);
+    const auto added = fEntries.emplace(key, Entry{std::move(recipe), {}}).first;
+    fAges.push_front(&added->first);
+    added->second.age = fAges.begin();
     return drawn;
 }
 

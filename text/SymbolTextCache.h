@@ -41,13 +41,16 @@ public:
 private:
     struct Entry {
         std::unique_ptr<TextDrawRecipe> recipe;
-        std::list<std::string>::iterator age;
+        std::list<const std::string*>::iterator age;
     };
     bool KeyOf(Client& c, UId dc, const TWCreateInfo& info, std::string& key) const;
     void Drop(std::unordered_map<std::string, Entry>::iterator it, bool fontsGone);
 
     std::unordered_map<std::string, Entry> fEntries;
-    std::list<std::string> fAges;  // the most recently drawn first
+    // The keys of the entries, the most recently drawn first (a key stays
+    // where it is in the table for as long as its entry does).
+    std::list<const std::string*> fAges;
+    std::string fKey;  // the key being looked up, its buffer kept from one drawing to the next
     uint64_t fPlays = 0;
 };
 
