@@ -117,13 +117,16 @@ template ImageObject* requireGrafObject<ImageObject>(Client&, UId);
 template GrafObject* requireGrafObject<GrafObject>(Client&, UId);
 
 bool releaseGrafObject(UId id) {
-    if (!findGrafObject(id)) return false;
+    GrafObject* object = findGrafObject(id);
+    if (!object) return false;
     // A graf still open on an image draws on the image's pixels: it goes first.
-    std::vector<UId> drawing;
-    for (auto& [gid, g] : gs().grafs) {
-        if (g->imageObject == id) drawing.push_back(gid);
+    if (dynamic_cast<ImageObject*>(object)) {
+        std::vector<UId> drawing;
+        for (auto& [gid, g] : gs().grafs) {
+            if (g->imageObject == id) drawing.push_back(gid);
+        }
+        for (UId gid : drawing) closeGraf(gid);
     }
-    for (UId gid : drawing) closeGraf(gid);
     gs().objects.erase(id);
     releaseId(id);
     return true;
