@@ -169,9 +169,21 @@ namespace {
 template <class MapX, class MapY>
 QRegion mapRegion(const QRegion& from, MapX mapX, MapY mapY) {
     raster::SpanSet spans;
+    // A region's rectangles come in bands that share their rows, and scaled
+    // down most bands cover no device row at all: rows are mapped once a
+    // band, and a band with none maps no columns.
+    int bandTop = 0, bandBottom = 0, y0 = 0, y1 = 0;
+    bool banded = false;
     for (const QRect& r : from) {
+        if (!banded || r.top() != bandTop || r.bottom() != bandBottom) {
+            banded = true;
+            bandTop = r.top();
+            bandBottom = r.bottom();
+            y0 = mapY(bandTop);
+            y1 = mapY(bandBottom + 1);
+        }
+        if (y0 >= y1) continue;
         const int x0 = mapX(r.left()), x1 = mapX(r.right() + 1);
-        const int y0 = mapY(r.top()), y1 = mapY(r.bottom() + 1);
         for (int y = y0; y < y1; ++y) spans.add(y, x0, x1);
     }
     spans.normalise();
