@@ -391,21 +391,15 @@ void SymbolManager::DrawText(const OMObjectRec* obj) {
     request.text = text;
     request.length = length;
     // A record without runs is drawn in the plain style.
-    tagUEtxtMultifontAttrs plain = PlainStyleRecord(fDocRoot ? fDocRoot->fontMapper : nullptr, length);
-    request.styles = &plain;
-    request.styleBytes = kTWAttrsBytes;
-    if (StandsOnSolidFillWithoutColour(obj) && obj->shape != kShapeCaption)
-        plain.colour = MapVLTToUCSColor(MonochromeTextColour(obj));
-    if (!styles.empty()) {
-        // Without colour, text on a dark solid fill shows white and on a
-        // light one black, whatever its own colours.
-        if (StandsOnSolidFillWithoutColour(obj) && obj->shape != kShapeCaption) {
-            const tagUGrafColor colour = MapVLTToUCSColor(MonochromeTextColour(obj));
-            for (tagUEtxtMultifontAttrs& record : styles) record.colour = colour;
-        }
-        request.styles = styles.data();
-        request.styleBytes = static_cast<int32_t>(styles.size()) * kTWAttrsBytes;
+    if (styles.empty()) styles.push_back(PlainStyleRecord(fDocRoot ? fDocRoot->fontMapper : nullptr, length));
+    // Without colour, text on a dark solid fill shows white and on a light
+    // one black, whatever its own colours.
+    if (StandsOnSolidFillWithoutColour(obj) && obj->shape != kShapeCaption) {
+        const tagUGrafColor colour = MapVLTToUCSColor(MonochromeTextColour(obj));
+        for (tagUEtxtMultifontAttrs& record : styles) record.colour = colour;
     }
+    request.styles = styles.data();
+    request.styleBytes = static_cast<int32_t>(styles.size()) * kTWAttrsBytes;
     auto* port = dynamic_cast<imgPortUCS*>(iPort);
     request.measureDC = port ? port->GetMeasureDC() : 0;
     QDRect area;
