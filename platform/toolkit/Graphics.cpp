@@ -166,6 +166,14 @@ QPoint Graf::toDevice(int32_t x, int32_t y) const { return QPoint(toDeviceX(x), 
 // Mapped rectangles may meet or overlap (two logical rows can fall on one
 // device row), so they are gathered as runs and made one region at once.
 namespace {
+// a times the scale s (16.16), rounded down.
+inline int32_t floorScaled(int64_t a, UFixed s) {
+    int64_t p = a * static_cast<int64_t>(s);
+    int64_t q = p / 65536;
+    if (p % 65536 != 0 && p < 0) --q;
+    return static_cast<int32_t>(q);
+}
+
 template <class MapX, class MapY>
 QRegion mapRegion(const QRegion& from, MapX mapX, MapY mapY) {
     raster::SpanSet spans;
@@ -198,7 +206,11 @@ bool Graf::isIdentity() const {
 
 QRegion Graf::toDevice(const QRegion& logical) const {
     if (isIdentity()) return logical;
-    return mapRegion(logical, [this](int x) { return toDeviceX(x); }, [this](int y) { return toDeviceY(y); });
+    // toDeviceX and toDeviceY, with the scales read once for the region.
+    const UFixed hs = effectiveHScale(), vs = effectiveVScale();
+    return mapRegion(
+        logical, [&](int x) { return offsetX + floorScaled(static_cast<int64_t>(x) - originX, hs); },
+        [&](int y) { return offsetY + floorScaled(static_cast<int64_t>(y) - originY, vs); });
 }
 
 QRegion Graf::toLogical(const QRegion& device) const {
@@ -227,12 +239,7 @@ double Graf::logicalPerInchY() const {
     }
 }
 
-int32_t scaleFloor(int64_t a, UFixed s) {
-    int64_t p = a * static_cast<int64_t>(s);
-    int64_t q = p / 65536;
-    if (p % 65536 != 0 && p < 0) --q;
-    return static_cast<int32_t>(q);
-}
+int32_t scaleFloor(int64_t a, UFixed s) { return floorScaled(a, s); }
 
 int32_t unscaleCeil(int64_t a, UFixed s) {
     if (s <= 0) return static_cast<int32_t>(a);
