@@ -16,6 +16,12 @@
 #include "platform/toolkit/Transcript.h"
 
 namespace toolkit {
+
+namespace detail {
+bool gStarted[ucomp::Count] = {};
+bool gFailureMayBeInjected = true;
+}  // namespace detail
+
 namespace {
 
 struct ComponentInfo {
@@ -72,7 +78,6 @@ struct IdPage {
 };
 
 struct State {
-    std::array<bool, ucomp::Count> started{};
     std::array<std::vector<std::function<void()>>, ucomp::Count> stopHooks;
     std::vector<std::unique_ptr<IdPage>> idPages;  // by (id - kFirstId) / kIdsPerPage
     UId nextId = kFirstId;
@@ -84,7 +89,12 @@ struct State {
 };
 
 State& state() {
-    static State* s = new State;  // lives to the very end: components stop from atexit paths
+    // Lives to the very end: components stop from atexit paths.
+    static State* s = [] {
+        auto* made = new State;
+        detail::gFailureMayBeInjected = made->failure.set;
+        return made;
+    }();
     return *s;
 }
 
@@ -102,7 +112,7 @@ int startComponent(Client& c, int16_t component, int version) {
         setStatus(c, ustatus::kClientVersion, component);
         return 0;
     }
-    state().started[component] = true;
+    detail::gStarted[component] = true;
     return 1;
 }
 
@@ -110,8 +120,8 @@ void stopComponent(Client& c, int16_t component) {
     clearStatus(c);
     State& s = state();
     s.componentEvents.push_back(-component);
-    if (!s.started[component]) return;
-    s.started[component] = false;
+    if (!detail::gStarted[component]) return;
+    detail::gStarted[component] = false;
     // Hooks may register further hooks; take them out first.
     auto hooks = std::move(s.stopHooks[component]);
     s.stopHooks[component].clear();
@@ -157,10 +167,6 @@ void releaseId(UId id) {
     if (--p.live == 0 && page != (s.nextId - kFirstId) / kIdsPerPage) s.idPages[page].reset();
 }
 
-bool isStarted(int16_t component) {
-    return component > 0 && component < ucomp::Count && state().started[component];
-}
-
 bool requireStarted(Client& c, int16_t component) {
     if (isStarted(component)) return true;
     setStatus(c, ustatus::kClientNotStarted, component);
@@ -171,7 +177,7 @@ void onStop(int16_t component, std::function<void()> release) {
     state().stopHooks[component].push_back(std::move(release));
 }
 
-bool injectedFailure(Client& c, const char* call, int16_t component) {
+bool injectedFailureOfNamedCall(Client& c, const char* call, int16_t component) {
     State& s = state();
     const FailureSetting& f = s.failure;
     // Only the named call counts its entries.
@@ -204,6 +210,7 @@ void setFailureSetting(const char* spec) {
         unsetenv("VELTRANE_FAIL");
     State& s = state();
     s.failure = readFailureSetting(spec);
+    detail::gFailureMayBeInjected = s.failure.set;
     s.callCounts.clear();
 }
 }  // namespace toolkit::testing
