@@ -41,9 +41,10 @@ constexpr int16_t kComp = ucomp::Graphics;
 
 struct GrafState {
     std::unordered_map<UId, std::unique_ptr<Graf>> grafs;
-    // The graf found last: a drawing makes run after run of calls on one.
-    UId lastGraf = 0;
-    Graf* lastGrafFound = nullptr;
+    // The two grafs found last: a drawing makes run after run of calls on
+    // one, or on a graf and the one it measures text with.
+    UId lastGraf[2] = {0, 0};
+    Graf* lastGrafFound[2] = {nullptr, nullptr};
     std::unordered_map<UId, std::unique_ptr<GrafObject>> objects;
     std::vector<void (*)(UId)> closeHooks;
     bool stopHookSet = false;
@@ -66,8 +67,7 @@ void ensureStopHook() {
             releaseId(id);
         }
         s.grafs.clear();
-        s.lastGraf = 0;
-        s.lastGrafFound = nullptr;
+        s.lastGraf[0] = s.lastGraf[1] = 0;
         for (auto& [id, o] : s.objects) releaseId(id);
         s.objects.clear();
     });
@@ -276,13 +276,20 @@ UId openGraf(std::unique_ptr<Graf> graf) {
 
 Graf* findGraf(UId id) {
     GrafState& s = gs();
-    if (id != 0 && id == s.lastGraf) return s.lastGrafFound;
+    if (id != 0 && id == s.lastGraf[0]) return s.lastGrafFound[0];
+    if (id != 0 && id == s.lastGraf[1]) {
+        std::swap(s.lastGraf[0], s.lastGraf[1]);
+        std::swap(s.lastGrafFound[0], s.lastGrafFound[1]);
+        return s.lastGrafFound[0];
+    }
     if (idKind(id) != IdKind::Graf) return nullptr;
     auto it = s.grafs.find(id);
     if (it == s.grafs.end()) return nullptr;
-    s.lastGraf = id;
-    s.lastGrafFound = it->second.get();
-    return s.lastGrafFound;
+    s.lastGraf[1] = s.lastGraf[0];
+    s.lastGrafFound[1] = s.lastGrafFound[0];
+    s.lastGraf[0] = id;
+    s.lastGrafFound[0] = it->second.get();
+    return s.lastGrafFound[0];
 }
 
 void usePainterClip(Graf& g) {
@@ -317,10 +324,11 @@ void closeGraf(UId id) {
     flushPainterText(*it->second);
     for (auto hook : s.closeHooks) hook(id);
     s.grafs.erase(it);
-    if (s.lastGraf == id) {
-        s.lastGraf = 0;
-        s.lastGrafFound = nullptr;
-    }
+    for (int i = 0; i < 2; ++i)
+        if (s.lastGraf[i] == id) {
+            s.lastGraf[i] = 0;
+            s.lastGrafFound[i] = nullptr;
+        }
     releaseId(id);
 }
 

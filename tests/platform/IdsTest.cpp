@@ -42,26 +42,35 @@ TEST(Ids, EachKeepsItsKindUntilReleasedAcrossManyIds) {
     for (UId id : later) ASSERT_EQ(toolkit::idKind(id), IdKind::None);
 }
 
+// Closed right after use, whether it was the graf used last or the one
+// before it, while a third stays open and is found as before.
 TEST(Ids, AGrafClosedRightAfterUseFailsAsStale) {
     Client c;
     const URect frame{0, 0, 8, 8};
-    const UId first = UGRAFOPENIMAGE(c, 0, 8, 8, 32);
-    const UId second = UGRAFOPENIMAGE(c, 0, 8, 8, 32);
-    ASSERT_NE(first, 0u);
-    ASSERT_NE(second, 0u);
     UGrafText text{};
-    ASSERT_TRUE(UGRAFGETATTRS(c, second, 0, ugrafattr::Text, 15, &text));
-    ASSERT_TRUE(UGRAFGETATTRS(c, first, 0, ugrafattr::Text, 15, &text));
-    UGRAFCLOSEIMAGE(c, first);
-    EXPECT_FALSE(UGRAFGETATTRS(c, first, 0, ugrafattr::Text, 15, &text));
-    EXPECT_EQ(c.code, ustatus::kGrafBadId);
-    EXPECT_FALSE(UGRAFDRAWRECT(c, first, &frame, uverb::Fill));
-    EXPECT_EQ(c.code, ustatus::kGrafBadId);
-    // The other graf is found as before.
-    EXPECT_TRUE(UGRAFGETATTRS(c, second, 0, ugrafattr::Text, 15, &text));
-    EXPECT_TRUE(UGRAFDRAWRECT(c, second, &frame, uverb::Fill));
-    UGRAFCLOSEIMAGE(c, second);
-    EXPECT_FALSE(UGRAFGETATTRS(c, second, 0, ugrafattr::Text, 15, &text));
+    for (bool closeLastUsed : {true, false}) {
+        const UId kept = UGRAFOPENIMAGE(c, 0, 8, 8, 32);
+        const UId first = UGRAFOPENIMAGE(c, 0, 8, 8, 32);
+        const UId second = UGRAFOPENIMAGE(c, 0, 8, 8, 32);
+        ASSERT_NE(kept, 0u);
+        ASSERT_NE(first, 0u);
+        ASSERT_NE(second, 0u);
+        ASSERT_TRUE(UGRAFGETATTRS(c, kept, 0, ugrafattr::Text, 15, &text));
+        ASSERT_TRUE(UGRAFGETATTRS(c, first, 0, ugrafattr::Text, 15, &text));
+        ASSERT_TRUE(UGRAFGETATTRS(c, second, 0, ugrafattr::Text, 15, &text));
+        const UId closed = closeLastUsed ? second : first;
+        UGRAFCLOSEIMAGE(c, closed);
+        EXPECT_FALSE(UGRAFGETATTRS(c, closed, 0, ugrafattr::Text, 15, &text)) << closeLastUsed;
+        EXPECT_EQ(c.code, ustatus::kGrafBadId);
+        EXPECT_FALSE(UGRAFDRAWRECT(c, closed, &frame, uverb::Fill));
+        EXPECT_EQ(c.code, ustatus::kGrafBadId);
+        for (UId open : {kept, closeLastUsed ? first : second}) {
+            EXPECT_TRUE(UGRAFGETATTRS(c, open, 0, ugrafattr::Text, 15, &text)) << closeLastUsed;
+            EXPECT_TRUE(UGRAFDRAWRECT(c, open, &frame, uverb::Fill));
+            UGRAFCLOSEIMAGE(c, open);
+            EXPECT_FALSE(UGRAFGETATTRS(c, open, 0, ugrafattr::Text, 15, &text));
+        }
+    }
 }
 
 }  // namespace
