@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/toolkit/Client.h"
@@ -43,32 +44,37 @@ TEST(Ids, EachKeepsItsKindUntilReleasedAcrossManyIds) {
 }
 
 // Closed right after use, whether it was the graf used last or the one
-// before it, while a third stays open and is found as before.
+// before it, and whether closed by its own call or along with the image it
+// draws on, while another stays open and is found as before.
 TEST(Ids, AGrafClosedRightAfterUseFailsAsStale) {
     Client c;
     const URect frame{0, 0, 8, 8};
+    const std::vector<uint8_t> bits(32, 0);
     UGrafText text{};
-    for (bool closeLastUsed : {true, false}) {
-        const UId kept = UGRAFOPENIMAGE(c, 0, 8, 8, 32);
-        const UId first = UGRAFOPENIMAGE(c, 0, 8, 8, 32);
-        const UId second = UGRAFOPENIMAGE(c, 0, 8, 8, 32);
-        ASSERT_NE(kept, 0u);
-        ASSERT_NE(first, 0u);
-        ASSERT_NE(second, 0u);
-        ASSERT_TRUE(UGRAFGETATTRS(c, kept, 0, ugrafattr::Text, 15, &text));
-        ASSERT_TRUE(UGRAFGETATTRS(c, first, 0, ugrafattr::Text, 15, &text));
-        ASSERT_TRUE(UGRAFGETATTRS(c, second, 0, ugrafattr::Text, 15, &text));
-        const UId closed = closeLastUsed ? second : first;
-        UGRAFCLOSEIMAGE(c, closed);
-        EXPECT_FALSE(UGRAFGETATTRS(c, closed, 0, ugrafattr::Text, 15, &text)) << closeLastUsed;
-        EXPECT_EQ(c.code, ustatus::kGrafBadId);
-        EXPECT_FALSE(UGRAFDRAWRECT(c, closed, &frame, uverb::Fill));
-        EXPECT_EQ(c.code, ustatus::kGrafBadId);
-        for (UId open : {kept, closeLastUsed ? first : second}) {
-            EXPECT_TRUE(UGRAFGETATTRS(c, open, 0, ugrafattr::Text, 15, &text)) << closeLastUsed;
-            EXPECT_TRUE(UGRAFDRAWRECT(c, open, &frame, uverb::Fill));
-            UGRAFCLOSEIMAGE(c, open);
-            EXPECT_FALSE(UGRAFGETATTRS(c, open, 0, ugrafattr::Text, 15, &text));
+    for (bool byItsImage : {false, true}) {
+        for (bool closeLastUsed : {true, false}) {
+            const UId image = UGRAFCREATEMONOIMAGE(c, 8, 8, bits.data(), 0, 4);
+            const UId other = UGRAFOPENIMAGE(c, 0, 8, 8, 32);
+            const UId onImage = UGRAFOPENIMAGE(c, image);
+            ASSERT_NE(other, 0u);
+            ASSERT_NE(onImage, 0u);
+            const UId order[2] = {closeLastUsed ? other : onImage, closeLastUsed ? onImage : other};
+            for (UId graf : order) ASSERT_TRUE(UGRAFGETATTRS(c, graf, 0, ugrafattr::Text, 15, &text));
+            if (byItsImage)
+                UGRAFRELEASE(c, image);
+            else
+                UGRAFCLOSEIMAGE(c, onImage);
+            const std::string how = std::string(byItsImage ? "image released" : "closed") +
+                                    (closeLastUsed ? ", last used" : ", used before the last");
+            EXPECT_FALSE(UGRAFGETATTRS(c, onImage, 0, ugrafattr::Text, 15, &text)) << how;
+            EXPECT_EQ(c.code, ustatus::kGrafBadId) << how;
+            EXPECT_FALSE(UGRAFDRAWRECT(c, onImage, &frame, uverb::Fill)) << how;
+            EXPECT_EQ(c.code, ustatus::kGrafBadId) << how;
+            EXPECT_TRUE(UGRAFGETATTRS(c, other, 0, ugrafattr::Text, 15, &text)) << how;
+            EXPECT_TRUE(UGRAFDRAWRECT(c, other, &frame, uverb::Fill)) << how;
+            UGRAFCLOSEIMAGE(c, other);
+            EXPECT_FALSE(UGRAFGETATTRS(c, other, 0, ugrafattr::Text, 15, &text)) << how;
+            if (!byItsImage) UGRAFRELEASE(c, image);
         }
     }
 }
