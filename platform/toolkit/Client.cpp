@@ -167,12 +167,6 @@ void releaseId(UId id) {
     if (--p.live == 0 && page != (s.nextId - kFirstId) / kIdsPerPage) s.idPages[page].reset();
 }
 
-bool requireStarted(Client& c, int16_t component) {
-    if (isStarted(component)) return true;
-    setStatus(c, ustatus::kClientNotStarted, component);
-    return false;
-}
-
 void onStop(int16_t component, std::function<void()> release) {
     state().stopHooks[component].push_back(std::move(release));
 }

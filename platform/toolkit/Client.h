@@ -119,7 +119,11 @@ extern bool gFailureMayBeInjected;
 inline bool isStarted(int16_t component) {
     return component > 0 && component < ucomp::Count && detail::gStarted[component];
 }
-bool requireStarted(Client& c, int16_t component);
+inline bool requireStarted(Client& c, int16_t component) {
+    if (isStarted(component)) return true;
+    setStatus(c, ustatus::kClientNotStarted, component);
+    return false;
+}
 // Registers clean-up run when a component stops (release remaining objects,
 // never calling a filter).
 void onStop(int16_t component, std::function<void()> release);

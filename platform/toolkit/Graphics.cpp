@@ -84,12 +84,6 @@ UGrafCopy defaultCopy() { return UGrafCopy{0, 0, kBlack}; }
 
 }  // namespace
 
-bool beginGrafCall(Client& c, const char* call) {
-    clearStatus(c);
-    if (!requireStarted(c, kComp)) return false;
-    return !injectedFailure(c, call, kComp);
-}
-
 UId addGrafObject(std::unique_ptr<GrafObject> object) {
     ensureStopHook();
     UId id = allocateId(IdKind::GrafObject);
