@@ -379,51 +379,35 @@ void SymbolManager::DrawText(const OMObjectRec* obj) {
     const uint8_t* text = vt.GetSymbolText(&length);
     if (!text || length <= 0 || (length == 1 && text[0] == 0)) return;
 
-    VMemDesc* styles = vt.GetSymbolStyleInUCS(fDocRoot ? fDocRoot->fontMapper : nullptr);
-    ProtectAndPass(
-        [&] {
-            SymbolTextRequest request;
-            if (layout->justification == -1) {
-                request.layoutFlags = kTextLayoutRight;
-            } else if (layout->justification == 1) {
-                request.layoutFlags = kTextLayoutCentred;
-            }
-            request.text = text;
-            request.length = length;
-            // A record without runs is drawn in the plain style.
-            tagUEtxtMultifontAttrs plain = PlainStyleRecord(fDocRoot ? fDocRoot->fontMapper : nullptr, length);
-            request.styles = &plain;
-            request.styleBytes = kTWAttrsBytes;
-            if (StandsOnSolidFillWithoutColour(obj) && obj->shape != kShapeCaption)
-                plain.colour = MapVLTToUCSColor(MonochromeTextColour(obj));
-            if (styles) {
-                auto* list = static_cast<uint8_t*>(VMemLock(styles));
-                FailNIL(list);
-                int16_t count = 0;
-                std::memcpy(&count, list, sizeof count);
-                auto* records = reinterpret_cast<tagUEtxtMultifontAttrs*>(list + 2);
-                // Without colour, text on a dark solid fill shows white and on
-                // a light one black, whatever its own colours.
-                if (StandsOnSolidFillWithoutColour(obj) && obj->shape != kShapeCaption) {
-                    const tagUGrafColor colour = MapVLTToUCSColor(MonochromeTextColour(obj));
-                    for (int16_t i = 0; i < count; ++i) records[i].colour = colour;
-                }
-                request.styles = records;
-                request.styleBytes = count * kTWAttrsBytes;
-            }
-            auto* port = dynamic_cast<imgPortUCS*>(iPort);
-            request.measureDC = port ? port->GetMeasureDC() : 0;
-            QDRect area;
-            CalculateDestRect(obj, area);
-            request.rect = QDRect{layout->destRect.top, area.left, layout->destRect.bottom, area.right};
+    // The runs as the widget's records, converted for this one drawing.
+    std::vector<tagUEtxtMultifontAttrs> styles;
+    vt.GetStyleInUCS(fDocRoot ? fDocRoot->fontMapper : nullptr, 1, styles);
+    SymbolTextRequest request;
+    if (layout->justification == -1) {
+        request.layoutFlags = kTextLayoutRight;
+    } else if (layout->justification == 1) {
+        request.layoutFlags = kTextLayoutCentred;
+    }
+    request.text = text;
+    request.length = length;
+    // A record without runs is drawn in the plain style.
+    if (styles.empty()) styles.push_back(PlainStyleRecord(fDocRoot ? fDocRoot->fontMapper : nullptr, length));
+    // Without colour, text on a dark solid fill shows white and on a light
+    // one black, whatever its own colours.
+    if (StandsOnSolidFillWithoutColour(obj) && obj->shape != kShapeCaption) {
+        const tagUGrafColor colour = MapVLTToUCSColor(MonochromeTextColour(obj));
+        for (tagUEtxtMultifontAttrs& record : styles) record.colour = colour;
+    }
+    request.styles = styles.data();
+    request.styleBytes = static_cast<int32_t>(styles.size()) * kTWAttrsBytes;
+    auto* port = dynamic_cast<imgPortUCS*>(iPort);
+    request.measureDC = port ? port->GetMeasureDC() : 0;
+    QDRect area;
+    CalculateDestRect(obj, area);
+    request.rect = QDRect{layout->destRect.top, area.left, layout->destRect.bottom, area.right};
 
-            if (obj->textBackground != kTransparent) imgEraseRect(layout->destRect);
-            GetSymbolTextLayout()->DrawRect(imgGetCurrentGraf(), request);
-        },
-        [&] {
-            if (styles) VMemFreeHandle(styles);
-        });
-    if (styles) VMemFreeHandle(styles);
+    if (obj->textBackground != kTransparent) imgEraseRect(layout->destRect);
+    GetSymbolTextLayout()->DrawRect(imgGetCurrentGraf(), request);
 }
 
 // ---------------------------------------------------------------------------

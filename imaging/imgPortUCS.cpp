@@ -68,6 +68,7 @@ void imgPortUCS::Free() {
     if (fPolyBlock) {
         UMEMFREE(gClient, fPolyBlock);
         fPolyBlock = 0;
+        fPolyRoom = 0;
     }
     // A port freed while current must not stay reachable through iPort.
     if (iPort == this) iPort = nullptr;
@@ -399,11 +400,12 @@ void imgPortUCS::GetCurrClipRect(QDRect&) {}
 // ---------------------------------------------------------------------------
 // 5. Polygons
 
+// The block that collects the points stays with the port: a drawing makes a
+// polygon for many of its shapes, and each would otherwise allocate a block
+// and grow it point by point.
 void imgPortUCS::OpenPolygon() {
-    if (fPolyBlock) UMEMFREE(gClient, fPolyBlock);
     fPolyOpen = 1;
     fPolyCount = 0;
-    fPolyBlock = 0;
     fPolyError = 0;
 }
 
@@ -426,9 +428,7 @@ imgPolygon imgPortUCS::ClosePolygon() {
             UMEMUNLOCK(gClient, fPolyBlock);
         }
     }
-    if (fPolyBlock) UMEMFREE(gClient, fPolyBlock);
     fPolyCount = 0;
-    fPolyBlock = 0;
     fPolyOpen = 0;
     return polygon;
 }
@@ -442,14 +442,15 @@ void imgPortUCS::AddLine(const QDPoint& pt) {
     // The count is 16 bits: a point past its range is refused like one past
     // the memory.
     bool stored = fPolyCount < INT16_MAX;
-    if (stored) {
-        if (!fPolyBlock || fPolyCount == 0) {
-            if (fPolyBlock) UMEMFREE(gClient, fPolyBlock);
-            fPolyBlock = UMEMALLOC(gClient, kBlockFlags, sizeof(QDPoint));
-            stored = fPolyBlock != 0;
-        } else {
-            stored = UMEMSETSIZE(gClient, fPolyBlock, kBlockFlags, sizeof(QDPoint) * (uint32_t(fPolyCount) + 1));
-        }
+    if (stored && !fPolyBlock) {
+        constexpr uint32_t kFirstRoom = 16;
+        fPolyBlock = UMEMALLOC(gClient, kBlockFlags, sizeof(QDPoint) * kFirstRoom);
+        stored = fPolyBlock != 0;
+        fPolyRoom = stored ? kFirstRoom : 0;
+    } else if (stored && uint32_t(fPolyCount) + 1 > fPolyRoom) {
+        const uint32_t room = std::min<uint32_t>(fPolyRoom * 2, INT16_MAX);
+        stored = UMEMSETSIZE(gClient, fPolyBlock, kBlockFlags, sizeof(QDPoint) * room);
+        if (stored) fPolyRoom = room;
     }
     if (stored) {
         void* p = UMEMLOCK(gClient, fPolyBlock);

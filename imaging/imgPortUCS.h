@@ -180,6 +180,9 @@ private:
     int16_t fFontDirty = 1;
     int16_t fPatScaleX = 1;
     int16_t fPatScaleY = 1;
+    // How many points the block that collects a polygon's points has room
+    // for: it is kept from one polygon to the next and grows by doubling.
+    uint32_t fPolyRoom = 0;
 };
 
 // The current port's toolkit graf; 0 when there is no current toolkit port.

@@ -1,6 +1,10 @@
 #include "text/SymbolTextCache.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <iterator>
+#include <utility>
 
 #include "platform/toolkit/Graphics.h"
 #include "text/TextDrawRecipe.h"
@@ -90,33 +94,85 @@ bool SymbolTextCache::KeyOf(Client& c, UId dc, const TWCreateInfo& info, std::st
     return true;
 }
 
-void SymbolTextCache::Drop(std::unordered_map<std::string, Entry>::iterator it, bool fontsGone) {
-    if (fontsGone) it->second.recipe->ForgetFonts();
-    fAges.erase(it->second.age);
-    fEntries.erase(it);
+SymbolTextCache::SymbolTextCache(size_t mostEntries) : fMostEntries(mostEntries ? mostEntries : 1) {}
+
+SymbolTextCache::~SymbolTextCache() = default;
+
+size_t SymbolTextCache::Find(const std::string& key, size_t hash) const {
+    if (fSlots.empty()) return 0;
+    const size_t mask = fSlots.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = fSlots[i];
+        if (!slot.used) return fSlots.size();
+        if (slot.hash == hash && slot.entry->key == key) return i;
+    }
+}
+
+void SymbolTextCache::Insert(std::list<Entry>::iterator entry) {
+    if ((fAges.size() + 1) * 2 > fSlots.size()) {
+        std::vector<Slot> old = std::exchange(fSlots, std::vector<Slot>(std::max<size_t>(64, fSlots.size() * 2)));
+        for (const Slot& slot : old)
+            if (slot.used) {
+                const size_t mask = fSlots.size() - 1;
+                size_t i = slot.hash & mask;
+                while (fSlots[i].used) i = (i + 1) & mask;
+                fSlots[i] = slot;
+            }
+    }
+    const size_t mask = fSlots.size() - 1;
+    size_t i = entry->hash & mask;
+    while (fSlots[i].used) i = (i + 1) & mask;
+    fSlots[i] = Slot{entry->hash, entry, true};
+}
+
+size_t SymbolTextCache::SlotOf(std::list<Entry>::iterator entry) const {
+    const size_t mask = fSlots.size() - 1;
+    for (size_t i = entry->hash & mask;; i = (i + 1) & mask)
+        if (fSlots[i].entry == entry && fSlots[i].used) return i;
+}
+
+void SymbolTextCache::Drop(size_t slot, bool fontsGone) {
+    const std::list<Entry>::iterator entry = fSlots[slot].entry;
+    if (fontsGone) entry->recipe->ForgetFonts();
+    // The slots after it that probed past it move up, so that no look-up
+    // stops short of its key at the gap.
+    const size_t mask = fSlots.size() - 1;
+    size_t gap = slot;
+    for (size_t j = (gap + 1) & mask; fSlots[j].used; j = (j + 1) & mask) {
+        const size_t home = fSlots[j].hash & mask;
+        // j stays when its home lies cyclically in (gap, j].
+        const bool stays = gap < j ? (home > gap && home <= j) : (home > gap || home <= j);
+        if (stays) continue;
+        fSlots[gap] = fSlots[j];
+        gap = j;
+    }
+    fSlots[gap] = Slot{};
+    fAges.erase(entry);
 }
 
 void SymbolTextCache::Clear() {
-    fEntries.clear();
+    fSlots.clear();
     fAges.clear();
 }
 
 int32_t SymbolTextCache::DrawRect(Client& c, UId dc, const TWCreateInfo& info) {
-    std::string key;
+    std::string& key = fKey;
     Client quiet;
     if (!dc || !KeyOf(quiet, dc, info, key)) return UTWDRAWRECT(c, 0, dc, &info, 0);
     const UId measure = info.measureDC;
+    const size_t hash = std::hash<std::string>()(key);
 
-    if (auto it = fEntries.find(key); it != fEntries.end()) {
-        switch (it->second.recipe->Play(c, dc, measure)) {
+    if (const size_t slot = Find(key, hash); slot < fSlots.size()) {
+        const std::list<Entry>::iterator entry = fSlots[slot].entry;
+        switch (entry->recipe->Play(c, dc, measure)) {
         case TextDrawRecipe::Played::Drawn:
-            fAges.splice(fAges.begin(), fAges, it->second.age);
+            fAges.splice(fAges.begin(), fAges, entry);
             ++fPlays;
             return c.code == 0 ? 1 : 0;
         case TextDrawRecipe::Played::NotHere:
             return UTWDRAWRECT(c, 0, dc, &info, 0);
         case TextDrawRecipe::Played::Stale:
-            Drop(it, true);
+            Drop(slot, true);
             break;
         }
     }
@@ -130,9 +186,9 @@ int32_t SymbolTextCache::DrawRect(Client& c, UId dc, const TWCreateInfo& info) {
     }
     if (drawn != 1 || c.code != 0) return drawn;
     if (!recipe->Finish()) return drawn;
-    while (fEntries.size() >= kMostEntries && !fAges.empty()) Drop(fEntries.find(fAges.back()), false);
-    fAges.push_front(key);
-    fEntries.emplace(std::move(key), Entry{std::move(recipe), fAges.begin()});
+    while (fAges.size() >= fMostEntries && !fAges.empty()) Drop(SlotOf(std::prev(fAges.end())), false);
+    fAges.push_front(Entry{key, hash, std::move(recipe)});
+    Insert(fAges.begin());
     return drawn;
 }
 

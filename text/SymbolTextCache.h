@@ -17,7 +17,7 @@
 #include <list>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/toolkit/Client.h"
 #include "platform/toolkit/Types.h"
@@ -27,12 +27,18 @@ class TextDrawRecipe;
 
 class SymbolTextCache {
 public:
+    // A cache of at most mostEntries texts (at least one).
+    explicit SymbolTextCache(size_t mostEntries = kMostEntries);
+    ~SymbolTextCache();
+    SymbolTextCache(const SymbolTextCache&) = delete;
+    SymbolTextCache& operator=(const SymbolTextCache&) = delete;
+
     // Draws the text of info on dc as UTWDRAWRECT draws it, from the
     // cache when it can; answers what UTWDRAWRECT answers.
     int32_t DrawRect(Client& c, UId dc, const TWCreateInfo& info);
 
     void Clear();
-    size_t Size() const { return fEntries.size(); }
+    size_t Size() const { return fAges.size(); }
     // How many drawings were played from a recipe (for the tests).
     uint64_t Plays() const { return fPlays; }
 
@@ -40,14 +46,32 @@ public:
 
 private:
     struct Entry {
+        std::string key;
+        size_t hash = 0;
         std::unique_ptr<TextDrawRecipe> recipe;
-        std::list<std::string>::iterator age;
+    };
+    // The table of entries: open addressing with linear probing over a
+    // power-of-two number of slots, at most half of them used. A slot keeps
+    // its entry's hash beside it, so a look-up reads one slot and the one
+    // entry whose key it compares: a chart drawn whole looks up every text
+    // it shows, and a chained table's nodes cost a cache miss each.
+    struct Slot {
+        size_t hash = 0;
+        std::list<Entry>::iterator entry;
+        bool used = false;
     };
     bool KeyOf(Client& c, UId dc, const TWCreateInfo& info, std::string& key) const;
-    void Drop(std::unordered_map<std::string, Entry>::iterator it, bool fontsGone);
+    // The slot holding the key, or fSlots.size() when none does.
+    size_t Find(const std::string& key, size_t hash) const;
+    void Insert(std::list<Entry>::iterator entry);
+    // Takes the entry of a slot out of the table and the cache.
+    void Drop(size_t slot, bool fontsGone);
+    size_t SlotOf(std::list<Entry>::iterator entry) const;
 
-    std::unordered_map<std::string, Entry> fEntries;
-    std::list<std::string> fAges;  // the most recently drawn first
+    size_t fMostEntries;
+    std::vector<Slot> fSlots;
+    std::list<Entry> fAges;  // the entries, the most recently drawn first
+    std::string fKey;        // the key being looked up, its buffer kept from one drawing to the next
     uint64_t fPlays = 0;
 };
 

@@ -287,31 +287,24 @@ uint32_t VVarText::SetOneStyle(int16_t section, const tyScrpSTElement* style, in
     return static_cast<uint32_t>(kHeadSize + RawOffset(kEnd));
 }
 
-VMemDesc* VVarText::GetStyleInUCS(FontMapper* mapper, int16_t section) {
+void VVarText::GetStyleInUCS(FontMapper* mapper, int16_t section, std::vector<tagUEtxtMultifontAttrs>& out) {
+    out.clear();
     if (section != 1 && section != 3) Failure(kSectionError, kSectionMessage);
-    if (!fRecord) return nullptr;
+    if (!fRecord) return;
     int32_t length = 0;
     const uint8_t* runs = SectionAddress(section, &length);
-    if (length < 2) return nullptr;
+    if (length < 2) return;
     int16_t count = 0;
     std::memcpy(&count, runs, sizeof count);
-    if (count == 0) return nullptr;
+    if (count == 0) return;
     if (count < 0 || 2 + int64_t{count} * kRunSize > length) Failure(kVarTextRunsError, 0);
     int32_t textLength = 0;
     SectionAddress(section == 1 ? 0 : 2, &textLength);
-
-    VMemDesc* block = VMemAllocHandle(2 + uint32_t(count) * kTWAttrsBytes);
-    FailNIL(block);
-    auto* out = static_cast<uint8_t*>(VMemLock(block));
-    if (!out) {
-        VMemFreeHandle(block);
-        Failure(kVarTextLockError, 0);
-    }
-    std::memcpy(out, &count, sizeof count);
+    out.resize(static_cast<size_t>(count));
     for (int16_t i = 0; i < count; ++i) {
         tyScrpSTElement run;
         std::memcpy(&run, runs + 2 + i * kRunSize, sizeof run);
-        tagUEtxtMultifontAttrs record;
+        tagUEtxtMultifontAttrs& record = out[static_cast<size_t>(i)];
         ConvertVLTStyleToUCS(mapper, run, record);
         if (i + 1 < count) {
             tyScrpSTElement next;
@@ -320,8 +313,23 @@ VMemDesc* VVarText::GetStyleInUCS(FontMapper* mapper, int16_t section) {
         } else {
             record.end = textLength + 1;
         }
-        std::memcpy(out + 2 + i * kTWAttrsBytes, &record, sizeof record);
     }
+}
+
+VMemDesc* VVarText::GetStyleInUCS(FontMapper* mapper, int16_t section) {
+    std::vector<tagUEtxtMultifontAttrs> records;
+    GetStyleInUCS(mapper, section, records);
+    if (records.empty()) return nullptr;
+    const auto count = static_cast<int16_t>(records.size());
+    VMemDesc* block = VMemAllocHandle(2 + uint32_t(count) * kTWAttrsBytes);
+    FailNIL(block);
+    auto* out = static_cast<uint8_t*>(VMemLock(block));
+    if (!out) {
+        VMemFreeHandle(block);
+        Failure(kVarTextLockError, 0);
+    }
+    std::memcpy(out, &count, sizeof count);
+    std::memcpy(out + 2, records.data(), records.size() * sizeof(tagUEtxtMultifontAttrs));
     VMemUnlock(block);
     return block;
 }

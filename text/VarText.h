@@ -13,12 +13,14 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "framework/Object.h"
 #include "imaging/QDTypes.h"
 
 class FontMapper;
 struct VMemDesc;
+struct tagUEtxtMultifontAttrs;
 
 // The layout of a piece of text: destination rectangle and justification.
 struct newShortMTERec {
@@ -115,6 +117,9 @@ public:
     // Null without a block, for an empty section or a count of 0; another
     // section fails with -1100, a count the section cannot hold with 15001.
     VMemDesc* GetStyleInUCS(FontMapper* mapper, int16_t section);
+    // The same records into out (emptied first), with no block to allocate:
+    // what a drawing reads and lets go of at once. Fails as the block form.
+    void GetStyleInUCS(FontMapper* mapper, int16_t section, std::vector<tagUEtxtMultifontAttrs>& out);
     VMemDesc* GetSymbolStyleInUCS(FontMapper* mapper) { return GetStyleInUCS(mapper, 1); }
     VMemDesc* GetNoteStyleInUCS(FontMapper* mapper) { return GetStyleInUCS(mapper, 3); }
     // The reverse: a count-prefixed list of attribute records (count, then the

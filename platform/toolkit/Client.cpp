@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,6 +16,12 @@
 #include "platform/toolkit/Transcript.h"
 
 namespace toolkit {
+
+namespace detail {
+bool gStarted[ucomp::Count] = {};
+bool gFailureMayBeInjected = true;
+}  // namespace detail
+
 namespace {
 
 struct ComponentInfo {
@@ -60,14 +66,21 @@ FailureSetting readFailureSetting(const char* spec) {
     return f;
 }
 
-// Which components are started: asked on entry to nearly every call, so kept
-// apart from the state made on first use, with no guard to pass on the way.
-constinit std::array<bool, ucomp::Count> gStarted{};
+// Ids are handed out in order and never reused, so the kind of each is kept
+// in pages of consecutive ids: finding it is an index, not a hash look-up
+// (every graf call makes one), and a page goes once all its ids are released.
+constexpr UId kFirstId = 0x00001000;
+constexpr uint32_t kIdsPerPage = 4096;
+
+struct IdPage {
+    std::array<IdKind, kIdsPerPage> kinds{};
+    uint32_t live = 0;
+};
 
 struct State {
     std::array<std::vector<std::function<void()>>, ucomp::Count> stopHooks;
-    std::unordered_map<UId, IdKind> ids;
-    UId nextId = 0x00001000;
+    std::vector<std::unique_ptr<IdPage>> idPages;  // by (id - kFirstId) / kIdsPerPage
+    UId nextId = kFirstId;
     std::map<std::string, UProc> procs;
     std::vector<std::function<void()>> flushers;
     std::map<std::string, int> callCounts;
@@ -76,7 +89,12 @@ struct State {
 };
 
 State& state() {
-    static State* s = new State;  // lives to the very end: components stop from atexit paths
+    // Lives to the very end: components stop from atexit paths.
+    static State* s = [] {
+        auto* made = new State;
+        detail::gFailureMayBeInjected = made->failure.set;
+        return made;
+    }();
     return *s;
 }
 
@@ -94,7 +112,7 @@ int startComponent(Client& c, int16_t component, int version) {
         setStatus(c, ustatus::kClientVersion, component);
         return 0;
     }
-    gStarted[component] = true;
+    detail::gStarted[component] = true;
     return 1;
 }
 
@@ -102,8 +120,8 @@ void stopComponent(Client& c, int16_t component) {
     clearStatus(c);
     State& s = state();
     s.componentEvents.push_back(-component);
-    if (!gStarted[component]) return;
-    gStarted[component] = false;
+    if (!detail::gStarted[component]) return;
+    detail::gStarted[component] = false;
     // Hooks may register further hooks; take them out first.
     auto hooks = std::move(s.stopHooks[component]);
     s.stopHooks[component].clear();
@@ -115,33 +133,45 @@ void stopComponent(Client& c, int16_t component) {
 UId allocateId(IdKind kind) {
     State& s = state();
     UId id = s.nextId++;
-    s.ids.emplace(id, kind);
+    const size_t page = (id - kFirstId) / kIdsPerPage;
+    if (page >= s.idPages.size()) s.idPages.resize(page + 1);
+    if (!s.idPages[page]) s.idPages[page] = std::make_unique<IdPage>();
+    // The page before, released whole while ids still came from it, goes
+    // now that they no longer do.
+    if ((id - kFirstId) % kIdsPerPage == 0 && page > 0 && s.idPages[page - 1] && s.idPages[page - 1]->live == 0)
+        s.idPages[page - 1].reset();
+    IdPage& p = *s.idPages[page];
+    p.kinds[(id - kFirstId) % kIdsPerPage] = kind;
+    if (kind != IdKind::None) ++p.live;
     return id;
 }
 
 IdKind idKind(UId id) {
-    auto& ids = state().ids;
-    auto it = ids.find(id);
-    return it == ids.end() ? IdKind::None : it->second;
+    if (id < kFirstId) return IdKind::None;
+    const auto& pages = state().idPages;
+    const size_t page = (id - kFirstId) / kIdsPerPage;
+    if (page >= pages.size() || !pages[page]) return IdKind::None;
+    return pages[page]->kinds[(id - kFirstId) % kIdsPerPage];
 }
 
-void releaseId(UId id) { state().ids.erase(id); }
-
-bool isStarted(int16_t component) {
-    return component > 0 && component < ucomp::Count && gStarted[component];
-}
-
-bool requireStarted(Client& c, int16_t component) {
-    if (isStarted(component)) return true;
-    setStatus(c, ustatus::kClientNotStarted, component);
-    return false;
+void releaseId(UId id) {
+    if (id < kFirstId) return;
+    State& s = state();
+    const size_t page = (id - kFirstId) / kIdsPerPage;
+    if (page >= s.idPages.size() || !s.idPages[page]) return;
+    IdPage& p = *s.idPages[page];
+    IdKind& kind = p.kinds[(id - kFirstId) % kIdsPerPage];
+    if (kind == IdKind::None) return;
+    kind = IdKind::None;
+    // The page ids are still being handed out from stays.
+    if (--p.live == 0 && page != (s.nextId - kFirstId) / kIdsPerPage) s.idPages[page].reset();
 }
 
 void onStop(int16_t component, std::function<void()> release) {
     state().stopHooks[component].push_back(std::move(release));
 }
 
-bool injectedFailure(Client& c, const char* call, int16_t component) {
+bool injectedFailureOfNamedCall(Client& c, const char* call, int16_t component) {
     State& s = state();
     const FailureSetting& f = s.failure;
     // Only the named call counts its entries.
@@ -174,6 +204,7 @@ void setFailureSetting(const char* spec) {
         unsetenv("VELTRANE_FAIL");
     State& s = state();
     s.failure = readFailureSetting(spec);
+    detail::gFailureMayBeInjected = s.failure.set;
     s.callCounts.clear();
 }
 }  // namespace toolkit::testing

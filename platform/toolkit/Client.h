@@ -107,16 +107,33 @@ UId allocateId(IdKind kind);
 IdKind idKind(UId id);             // IdKind::None for unknown or released ids
 void releaseId(UId id);
 
+// Every call asks both of these on entry, so their answers are kept where
+// the calls read them inline: which components are started, and whether a
+// failure may be injected at all (true until the setting has been read).
+namespace detail {
+extern bool gStarted[ucomp::Count];
+extern bool gFailureMayBeInjected;
+}  // namespace detail
+
 // Components: a call into a component that is not started fails with 17410.
-bool isStarted(int16_t component);
-bool requireStarted(Client& c, int16_t component);
+inline bool isStarted(int16_t component) {
+    return component > 0 && component < ucomp::Count && detail::gStarted[component];
+}
+inline bool requireStarted(Client& c, int16_t component) {
+    if (isStarted(component)) return true;
+    setStatus(c, ustatus::kClientNotStarted, component);
+    return false;
+}
 // Registers clean-up run when a component stops (release remaining objects,
 // never calling a filter).
 void onStop(int16_t component, std::function<void()> release);
 
 // Failure injection (VELTRANE_FAIL=<call>:<code>[:<n>], read once at start):
 // answers true when this call must fail; the status has then been set.
-bool injectedFailure(Client& c, const char* call, int16_t component);
+bool injectedFailureOfNamedCall(Client& c, const char* call, int16_t component);
+inline bool injectedFailure(Client& c, const char* call, int16_t component) {
+    return detail::gFailureMayBeInjected && injectedFailureOfNamedCall(c, call, component);
+}
 
 // VELTRANE_TIMEOUT=S: after S seconds of wall time (a decimal number) the
 // process writes "timeout" to the transcript and ends with status 124,

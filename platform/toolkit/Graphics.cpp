@@ -41,6 +41,10 @@ constexpr int16_t kComp = ucomp::Graphics;
 
 struct GrafState {
     std::unordered_map<UId, std::unique_ptr<Graf>> grafs;
+    // The two grafs found last: a drawing makes run after run of calls on
+    // one, or on a graf and the one it measures text with.
+    UId lastGraf[2] = {0, 0};
+    Graf* lastGrafFound[2] = {nullptr, nullptr};
     std::unordered_map<UId, std::unique_ptr<GrafObject>> objects;
     std::vector<void (*)(UId)> closeHooks;
     bool stopHookSet = false;
@@ -63,6 +67,7 @@ void ensureStopHook() {
             releaseId(id);
         }
         s.grafs.clear();
+        s.lastGraf[0] = s.lastGraf[1] = 0;
         for (auto& [id, o] : s.objects) releaseId(id);
         s.objects.clear();
     });
@@ -78,12 +83,6 @@ UGrafText defaultText() { return UGrafText{4, 2, kBlack, 0, 0, 0}; }
 UGrafCopy defaultCopy() { return UGrafCopy{0, 0, kBlack}; }
 
 }  // namespace
-
-bool beginGrafCall(Client& c, const char* call) {
-    clearStatus(c);
-    if (!requireStarted(c, kComp)) return false;
-    return !injectedFailure(c, call, kComp);
-}
 
 UId addGrafObject(std::unique_ptr<GrafObject> object) {
     ensureStopHook();
@@ -112,13 +111,16 @@ template ImageObject* requireGrafObject<ImageObject>(Client&, UId);
 template GrafObject* requireGrafObject<GrafObject>(Client&, UId);
 
 bool releaseGrafObject(UId id) {
-    if (!findGrafObject(id)) return false;
+    GrafObject* object = findGrafObject(id);
+    if (!object) return false;
     // A graf still open on an image draws on the image's pixels: it goes first.
-    std::vector<UId> drawing;
-    for (auto& [gid, g] : gs().grafs) {
-        if (g->imageObject == id) drawing.push_back(gid);
+    if (dynamic_cast<ImageObject*>(object)) {
+        std::vector<UId> drawing;
+        for (auto& [gid, g] : gs().grafs) {
+            if (g->imageObject == id) drawing.push_back(gid);
+        }
+        for (UId gid : drawing) closeGraf(gid);
     }
-    for (UId gid : drawing) closeGraf(gid);
     gs().objects.erase(id);
     releaseId(id);
     return true;
@@ -158,12 +160,32 @@ QPoint Graf::toDevice(int32_t x, int32_t y) const { return QPoint(toDeviceX(x), 
 // Mapped rectangles may meet or overlap (two logical rows can fall on one
 // device row), so they are gathered as runs and made one region at once.
 namespace {
+// a times the scale s (16.16), rounded down.
+inline int32_t floorScaled(int64_t a, UFixed s) {
+    int64_t p = a * static_cast<int64_t>(s);
+    int64_t q = p / 65536;
+    if (p % 65536 != 0 && p < 0) --q;
+    return static_cast<int32_t>(q);
+}
+
 template <class MapX, class MapY>
 QRegion mapRegion(const QRegion& from, MapX mapX, MapY mapY) {
     raster::SpanSet spans;
+    // A region's rectangles come in bands that share their rows, and scaled
+    // down most bands cover no device row at all: rows are mapped once a
+    // band, and a band with none maps no columns.
+    int bandTop = 0, bandBottom = 0, y0 = 0, y1 = 0;
+    bool banded = false;
     for (const QRect& r : from) {
+        if (!banded || r.top() != bandTop || r.bottom() != bandBottom) {
+            banded = true;
+            bandTop = r.top();
+            bandBottom = r.bottom();
+            y0 = mapY(bandTop);
+            y1 = mapY(bandBottom + 1);
+        }
+        if (y0 >= y1) continue;
         const int x0 = mapX(r.left()), x1 = mapX(r.right() + 1);
-        const int y0 = mapY(r.top()), y1 = mapY(r.bottom() + 1);
         for (int y = y0; y < y1; ++y) spans.add(y, x0, x1);
     }
     spans.normalise();
@@ -178,7 +200,11 @@ bool Graf::isIdentity() const {
 
 QRegion Graf::toDevice(const QRegion& logical) const {
     if (isIdentity()) return logical;
-    return mapRegion(logical, [this](int x) { return toDeviceX(x); }, [this](int y) { return toDeviceY(y); });
+    // toDeviceX and toDeviceY, with the scales read once for the region.
+    const UFixed hs = effectiveHScale(), vs = effectiveVScale();
+    return mapRegion(
+        logical, [&](int x) { return offsetX + floorScaled(static_cast<int64_t>(x) - originX, hs); },
+        [&](int y) { return offsetY + floorScaled(static_cast<int64_t>(y) - originY, vs); });
 }
 
 QRegion Graf::toLogical(const QRegion& device) const {
@@ -207,12 +233,7 @@ double Graf::logicalPerInchY() const {
     }
 }
 
-int32_t scaleFloor(int64_t a, UFixed s) {
-    int64_t p = a * static_cast<int64_t>(s);
-    int64_t q = p / 65536;
-    if (p % 65536 != 0 && p < 0) --q;
-    return static_cast<int32_t>(q);
-}
+int32_t scaleFloor(int64_t a, UFixed s) { return floorScaled(a, s); }
 
 int32_t unscaleCeil(int64_t a, UFixed s) {
     if (s <= 0) return static_cast<int32_t>(a);
@@ -248,10 +269,21 @@ UId openGraf(std::unique_ptr<Graf> graf) {
 }
 
 Graf* findGraf(UId id) {
+    GrafState& s = gs();
+    if (id != 0 && id == s.lastGraf[0]) return s.lastGrafFound[0];
+    if (id != 0 && id == s.lastGraf[1]) {
+        std::swap(s.lastGraf[0], s.lastGraf[1]);
+        std::swap(s.lastGrafFound[0], s.lastGrafFound[1]);
+        return s.lastGrafFound[0];
+    }
     if (idKind(id) != IdKind::Graf) return nullptr;
-    auto& grafs = gs().grafs;
-    auto it = grafs.find(id);
-    return it == grafs.end() ? nullptr : it->second.get();
+    auto it = s.grafs.find(id);
+    if (it == s.grafs.end()) return nullptr;
+    s.lastGraf[1] = s.lastGraf[0];
+    s.lastGrafFound[1] = s.lastGrafFound[0];
+    s.lastGraf[0] = id;
+    s.lastGrafFound[0] = it->second.get();
+    return s.lastGrafFound[0];
 }
 
 void usePainterClip(Graf& g) {
@@ -286,6 +318,11 @@ void closeGraf(UId id) {
     flushPainterText(*it->second);
     for (auto hook : s.closeHooks) hook(id);
     s.grafs.erase(it);
+    for (int i = 0; i < 2; ++i)
+        if (s.lastGraf[i] == id) {
+            s.lastGraf[i] = 0;
+            s.lastGrafFound[i] = nullptr;
+        }
     releaseId(id);
 }
 

@@ -501,24 +501,44 @@ TEST_F(PolygonTest, LinesUnderAnOpenPolygonRecordTheirPointsAndDrawNothing) {
 }
 
 TEST_F(PolygonTest, RunningOutOfMemoryKeepsThePointsCollectedBefore) {
-    // The first point allocates, the second grows the block, the third fails to.
-    toolkit::testing::setFailureSetting("UMEMSETSIZE:2049:2");
+    // The block holds the first sixteen points; growing it for the
+    // seventeenth fails.
+    toolkit::testing::setFailureSetting("UMEMSETSIZE:2049:1");
     toolkit::testing::resetFailureCounts();
     imgOpenPolygon();
-    imgLineTo(1, 1);
-    imgLineTo(2, 2);
-    imgLineTo(3, 3);
-    imgLineTo(4, 4);
+    Points first;
+    for (int i = 1; i <= 18; ++i) {
+        imgLineTo(i, i);
+        if (i <= 16) first.emplace_back(i, i);
+    }
     toolkit::testing::setFailureSetting(nullptr);
-    imgLineTo(5, 5);  // still ignored: the collection has failed
+    imgLineTo(50, 50);  // still ignored: the collection has failed
     imgClosePolygon();
-    EXPECT_EQ(HV(capture->points), (Points{{1, 1}, {2, 2}}));
+    EXPECT_EQ(HV(capture->points), first);
 
     // A new polygon starts afresh.
     imgOpenPolygon();
     imgLineTo(9, 9);
     imgClosePolygon();
     EXPECT_EQ(HV(capture->points), (Points{{9, 9}}));
+}
+
+// The block is kept from one polygon to the next: a long polygon has all
+// its points, and a short one after it only its own.
+TEST_F(PolygonTest, EachPolygonHasItsOwnPointsWhateverCameBefore) {
+    Points longOne;
+    imgOpenPolygon();
+    for (int i = 0; i < 100; ++i) {
+        imgLineTo(i, 2 * i);
+        longOne.emplace_back(i, 2 * i);
+    }
+    imgClosePolygon();
+    EXPECT_EQ(HV(capture->points), longOne);
+    imgOpenPolygon();
+    imgLineTo(7, 8);
+    imgLineTo(9, 10);
+    imgClosePolygon();
+    EXPECT_EQ(HV(capture->points), (Points{{7, 8}, {9, 10}}));
 }
 
 TEST_F(PolygonTest, ACollectedPolygonPaints) {

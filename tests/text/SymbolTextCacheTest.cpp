@@ -59,7 +59,7 @@ protected:
 
     // The request drawn on a white bitmap of its own, through the cache or
     // by a world made for it; the bitmap's pixels.
-    std::vector<uint32_t> Draw(const Request& r, bool cached) {
+    std::vector<uint32_t> Draw(const Request& r, bool cached, SymbolTextCache& cache = TheSymbolTextCache()) {
         const UId screen = UWNDOPENSCREENDC(c);
         const URect frame{0, 0, kWidth, kHeight};
         const UId bitmap = UGRAFOPENBITMAP(c, screen, &frame);
@@ -82,7 +82,7 @@ protected:
         info.textLength = static_cast<int32_t>(r.text.size());
         info.styles = r.styles.data();
         info.styleBytes = static_cast<int32_t>(r.styles.size()) * kTWAttrsBytes;
-        const int32_t drawn = cached ? TheSymbolTextCache().DrawRect(c, bitmap, info) : UTWDRAWRECT(c, 0, bitmap, &info, 0);
+        const int32_t drawn = cached ? cache.DrawRect(c, bitmap, info) : UTWDRAWRECT(c, 0, bitmap, &info, 0);
         EXPECT_EQ(drawn, 1);
         EXPECT_EQ(c.code, 0);
         int w = 0, h = 0;
@@ -145,6 +145,37 @@ TEST_F(SymbolTextCacheTest, WhateverTheDrawingDependedOnChangedIsDrawnAfresh) {
         EXPECT_EQ(Draw(r, true), world) << k.what;
         EXPECT_EQ(Draw(r, true), world) << k.what << ", drawn again";
     }
+}
+
+// Many more texts than a small cache holds: its table grows, and entries
+// leave from anywhere in it, the least recently drawn first. Every text it
+// still holds is played with its own pixels, and one that has gone is drawn
+// afresh and kept again.
+TEST_F(SymbolTextCacheTest, ACacheKeepsTheTextsDrawnLastAndFindsEachOfThem) {
+    SymbolTextCache cache(40);
+    std::vector<Request> requests(120);
+    std::vector<std::vector<uint32_t>> world;
+    for (size_t i = 0; i < requests.size(); ++i) {
+        requests[i].text = "Order " + std::to_string(i * 7);
+        world.push_back(Draw(requests[i], false));
+        ASSERT_EQ(Draw(requests[i], true, cache), world[i]) << i;
+    }
+    EXPECT_EQ(cache.Size(), 40u);
+    uint64_t plays = cache.Plays();
+    for (size_t i = 80; i < requests.size(); ++i) {
+        EXPECT_EQ(Draw(requests[i], true, cache), world[i]) << i;
+        EXPECT_EQ(cache.Plays(), ++plays) << i << " was not found";
+    }
+    EXPECT_EQ(Draw(requests[3], true, cache), world[3]);
+    EXPECT_EQ(cache.Plays(), plays) << "a text the cache let go was played";
+    EXPECT_EQ(Draw(requests[3], true, cache), world[3]);
+    EXPECT_EQ(cache.Plays(), plays + 1);
+    EXPECT_EQ(cache.Size(), 40u);
+    // The one the new entry pushed out was the least recently drawn.
+    EXPECT_EQ(Draw(requests[81], true, cache), world[81]);
+    EXPECT_EQ(cache.Plays(), plays + 2);
+    EXPECT_EQ(Draw(requests[80], true, cache), world[80]);
+    EXPECT_EQ(cache.Plays(), plays + 2) << "the least recently drawn text was kept";
 }
 
 // The font backend is part of the measuring context: a graf opened with the

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/toolkit/Client.h"
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/internal/Raster.h"
 
@@ -152,6 +153,10 @@ void paintSpans(Graf& g, const raster::SpanSet& spans, const raster::Ink& ink);
 
 // Common start of every graphics call: clears the status, checks that the
 // component is started and honours an injected failure.
-bool beginGrafCall(Client& c, const char* call);
+inline bool beginGrafCall(Client& c, const char* call) {
+    clearStatus(c);
+    if (!requireStarted(c, ucomp::Graphics)) return false;
+    return !injectedFailure(c, call, ucomp::Graphics);
+}
 
 }  // namespace toolkit
