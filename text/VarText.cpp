@@ -38,6 +38,7 @@ void VVarText::IVarText(VMemDesc* handle) {
         fBlock = nullptr;
         Failure(kVarTextLockError, 0);
     }
+    fSize = VMemGetHandleSize(handle);
     if (BlockSize() < static_cast<uint32_t>(kHeadSize)) {
         VMemSetLockState(handle, fWasLocked);
         fRecord = nullptr;
@@ -51,6 +52,7 @@ void VVarText::DVarText() {
     fBlock = nullptr;
     fMask = 0;
     fRecord = nullptr;
+    fSize = 0;
 }
 
 int16_t VVarText::Length(int16_t section) const {
@@ -69,7 +71,7 @@ bool VVarText::Consistent() {
     return kHeadSize + static_cast<int64_t>(RawOffset(kEnd)) <= BlockSize();
 }
 
-uint32_t VVarText::BlockSize() { return fBlock ? VMemGetHandleSize(fBlock) : 0; }
+uint32_t VVarText::BlockSize() { return fBlock ? fSize : 0; }
 
 int32_t VVarText::RawOffset(int16_t section) {
     int32_t offset = 0;
@@ -85,20 +87,31 @@ int32_t VVarText::GetOffset(int16_t section, int32_t* length) {
     }
     int32_t offset = 0;
     int32_t own = 0;
+    // A damaged record: the section runs past the block, or a negative length
+    // before it would put it outside the block. A section the record never
+    // holds has no bytes to run past it, whatever length its place in the
+    // head keeps.
+    auto damaged = [&] {
+        offset = RawOffset(section);
+        own = section < kEnd ? Length(section) : 0;
+        bool negative = false;
+        for (int16_t k = 0; k < section && k < kEnd; ++k)
+            negative = negative || (IsPresent(k) && Length(k) < 0);
+        const int32_t held = section < kEnd && IsPresent(section) && own > 0 ? own : 0;
+        int64_t end = static_cast<int64_t>(kHeadSize) + offset + held;
+        return negative || end > BlockSize();
+    };
+    // A whole record, as nearly every one is, is answered without setting up
+    // the handler that asks the user about a damaged one.
+    if (!damaged()) {
+        if (length) *length = own;
+        return offset;
+    }
     Protect(
         [&] {
-            offset = RawOffset(section);
-            own = section < kEnd ? Length(section) : 0;
-            // A damaged record: the section runs past the block, or a
-            // negative length before it would put it outside the block. A
-            // section the record never holds has no bytes to run past it,
-            // whatever length its place in the head keeps.
-            bool negative = false;
-            for (int16_t k = 0; k < section && k < kEnd; ++k)
-                negative = negative || (IsPresent(k) && Length(k) < 0);
-            const int32_t held = section < kEnd && IsPresent(section) && own > 0 ? own : 0;
-            int64_t end = static_cast<int64_t>(kHeadSize) + offset + held;
-            if (negative || end > BlockSize()) Failure(kVarTextDamagedError, 0);
+            // Each look, a retry's too, asks the block for its size afresh.
+            fSize = VMemGetHandleSize(fBlock);
+            if (damaged()) Failure(kVarTextDamagedError, 0);
         },
         [&](TryHandler& h) {
             char text[160];
@@ -164,8 +177,12 @@ uint32_t VVarText::ReplaceMem(const void* data, uint32_t length, int16_t section
                     VMemSetHandleSize(fBlock, static_cast<uint32_t>(newSize));
                     if (VMemGetError() != kMemErrNone) Failure(ustatus::kMemFull, 0);
                 },
-                [&] { fRecord = static_cast<uint8_t*>(VMemLock(fBlock)); });
+                [&] {
+                    fRecord = static_cast<uint8_t*>(VMemLock(fBlock));
+                    fSize = VMemGetHandleSize(fBlock);
+                });
             fRecord = static_cast<uint8_t*>(VMemLock(fBlock));
+            fSize = VMemGetHandleSize(fBlock);
             if (!fRecord) Failure(kVarTextLockError, 0);
         };
         if (newLength < oldLength) {

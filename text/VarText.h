@@ -182,4 +182,8 @@ private:
     uint8_t* SectionAddress(int16_t section, int32_t* length);
 
     bool fWasLocked = false;
+    // The block's size, taken when the wrapper locks it and again after each
+    // of its own resizes: the block stays locked, so nothing else resizes it
+    // while the wrapper lives, and every section lookup checks against it.
+    uint32_t fSize = 0;
 };

@@ -244,6 +244,30 @@ TEST_F(StyledText, ADamagedRecordIsRefusedWhenAddressed) {
     EXPECT_EQ(FailureOf([&] { t.GetNoteText(&n); }), kVarTextDamagedError);
 }
 
+// A wrapper that resizes its record checks every later look against the
+// block as it now is: grown, the record converts whole; shrunk, a length
+// that reaches past the smaller block is damage.
+TEST_F(StyledText, AWrapperChecksAgainstTheSizeItLastGaveTheBlock) {
+    VVarText t(handle_);
+    ASSERT_GT(t.SetNoteText("A much longer note", 18), 56u + 36u);
+    EXPECT_EQ(FailureOf([&] {
+                  t.UnConvertVarText();
+                  t.ConvertVarText();
+              }),
+              0);
+    EXPECT_EQ(read(t, &VVarText::GetNoteText), "A much longer note");
+
+    ASSERT_EQ(t.SetNoteText("", 0), 56u + 32u);
+    const uint32_t size = VMemGetHandleSize(handle_);
+    {
+        VVarText u(handle_);
+        u.SetOffset(7, static_cast<int16_t>(size - 56 - 32 + 2 + 1));  // the title a byte past the block
+    }
+    int32_t n = 0;
+    EXPECT_EQ(FailureOf([&] { t.GetNotecardTitle(); }), kVarTextDamagedError);
+    EXPECT_EQ(FailureOf([&] { t.GetOffset(7, &n); }), kVarTextDamagedError);
+}
+
 TEST_F(StyledText, TheFatalErrorBoxCanRetryOrIgnore) {
     {
         VVarText t(handle_);
