@@ -1,5 +1,7 @@
 #include "shell/StatusBox.h"
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 #include "framework/Globals.h"
@@ -28,6 +30,11 @@ constexpr UGrafColor kBarGrey{128, 128, 128, 0};
 // The message shown before the last change.
 char gSaved[kMessageSize] = "";
 int16_t gBarDrawnTo = 0;  // the filled part's right edge as last drawn
+// The count from which the bar reaches past gBarDrawnTo, for the total it was
+// worked out for: below it a count's step leaves the bar as it is, which is
+// found without the division.
+int32_t gGrowsAt = 0;
+int32_t gGrowsFor = 0;
 
 // The filled part's right edge for the count: count x 269 / total, worked in
 // floating point and cut, never past 268; nothing while the total is unknown.
@@ -39,6 +46,21 @@ int16_t FilledTo() {
     return static_cast<int16_t>(right);
 }
 
+// Keeps where the bar was drawn to and the count from which it grows past
+// that: the least count c with c x 269 / total cut above right.
+void SetBarDrawnTo(int16_t right) {
+    gBarDrawnTo = right;
+    const int32_t total = gStatusProgress.total;
+    gGrowsFor = total;
+    if (total <= 0 || right >= kStatusBarFillMost) {
+        gGrowsAt = INT32_MAX;
+        return;
+    }
+    const int64_t beyond = (static_cast<int64_t>(right) + 1) * total;
+    const int64_t at = (beyond + kStatusBarFrame.right - 1) / kStatusBarFrame.right;
+    gGrowsAt = at > INT32_MAX ? INT32_MAX : static_cast<int32_t>(at);
+}
+
 // The box's display: its first item.
 UId Display() {
     Client c;
@@ -48,7 +70,7 @@ UId Display() {
 void ResetProgress() {
     gStatusProgress = StatusProgress{};
     gIdOfStatusVoid = 0;
-    gBarDrawnTo = 0;
+    SetBarDrawnTo(0);
 }
 
 UId OpenBox() {
@@ -130,7 +152,7 @@ void SetStatusItemTotal(int32_t total) {
             gIdOfStatusVoid = UINSTGETREL(c, first, urel::NextSibling);
     }
     if (!gIdOfStatusVoid) return;
-    gBarDrawnTo = 0;
+    SetBarDrawnTo(0);
     if (total != 0) {
         UMSGSEND(c, gIdOfStatusVoid, umsg::Show, 1, 0);
         DrawStatusOnVoid(0, true);
@@ -142,8 +164,11 @@ void SetStatusItemTotal(int32_t total) {
 void IncrementStatusItemCount(int32_t n) {
     if (gStatusProgress.total == 0) return;
     gStatusProgress.count += n;
-    // Only a bar that grows by a pixel is drawn again.
-    if (gIdOfStatusVoid && FilledTo() > gBarDrawnTo) DrawStatusOnVoid(0, false);
+    if (!gIdOfStatusVoid) return;
+    // Only a bar that grows by a pixel is drawn again; most steps are known
+    // not to from the count alone.
+    if (gStatusProgress.count < gGrowsAt && gStatusProgress.total == gGrowsFor) return;
+    if (FilledTo() > gBarDrawnTo) DrawStatusOnVoid(0, false);
 }
 
 void SetupStatusVoidAttrs(UId graf) {
@@ -179,7 +204,7 @@ void DrawStatusOnVoid(UId graf, bool fresh) {
         URect filled{kStatusBarFillLeft, kStatusBarFillTop, right, kStatusBarFillBottom};
         UGRAFDRAWRECT(c, graf, &filled, uverb::Fill);
     }
-    gBarDrawnTo = right;
+    SetBarDrawnTo(right);
     if (own) UWNDCLOSEDC(c, gIdOfStatusVoid, graf, 0);
 }
 

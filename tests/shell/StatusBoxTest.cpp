@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "framework/Startup.h"
 #include "platform/toolkit/Client.h"
@@ -110,6 +111,47 @@ TEST_F(StatusBox, BarGrowsWithTheCountAndStopsShortOfItsFrame) {
     IncrementStatusItemCount(2);
     EXPECT_EQ(gStatusProgress.count, 3);
     gStatusProgress = StatusProgress{};
+}
+
+// Counted in steps of every size, the bar is drawn to count x 269 / total,
+// cut, the moment that passes the edge drawn before, and never shrinks until
+// the whole area is drawn again.
+TEST_F(StatusBox, BarFollowsEveryStepOfTheCountToThePixel) {
+    StatusOpening(false);
+    ASSERT_NE(gStatusAlert, 0u);
+    struct Case {
+        int32_t total;
+        std::vector<int32_t> steps;  // repeated until past the total
+    };
+    const Case cases[] = {
+        {3, {1}}, {268, {1}}, {269, {1}}, {270, {1}}, {1000, {1, 2, -3, 7}}, {539, {5, -1}}, {40005, {397}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE("total " + std::to_string(k.total));
+        SetStatusItemTotal(k.total);
+        ASSERT_NE(gIdOfStatusVoid, 0u);
+        auto shown = [&] {
+            const int64_t right = static_cast<int64_t>(gStatusProgress.count) * 269 / k.total;
+            return gStatusProgress.count <= 0 ? 0 : static_cast<int>(right > 268 ? 268 : right);
+        };
+        int drawn = shown();
+        for (size_t i = 0; gStatusProgress.count <= k.total; ++i) {
+            IncrementStatusItemCount(k.steps[i % k.steps.size()]);
+            if (shown() > drawn) drawn = shown();
+            SCOPED_TRACE("count " + std::to_string(gStatusProgress.count));
+            // The filled part's last column, and the first one left white.
+            if (drawn > 1) ASSERT_EQ(Pixel(drawn - 1, 10), kGrey);
+            if (drawn < 268) ASSERT_NE(Pixel(drawn > 1 ? drawn : 1, 10), kGrey);
+            if (i == 102) {
+                // Drawn again whole partway: the bar goes on from there.
+                UWNDINVALIDATERECT(gClient, gIdOfStatusVoid, nullptr);
+                UWNDUPDATE(gClient, gIdOfStatusVoid);
+                drawn = shown();
+            }
+        }
+        EXPECT_EQ(FilledTo(), 268);
+    }
+    EndStatusAlert(false);
 }
 
 TEST_F(StatusBox, NestedUsersShareOneBoxAndGetTheirMessagesBack) {
