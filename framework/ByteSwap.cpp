@@ -23,48 +23,32 @@ void swapCopy(uint8_t* to, const uint8_t* from) {
     std::memcpy(to, &v, sizeof v);
 }
 
-// Converts count fields of the given width, as many as lie wholly before the
-// limit; answers the new offset (the limit when a field did not fit, the bytes
-// of that field then copied as they are).
+// Converts count fields of the given width in place, as many as lie wholly
+// before the limit; answers the new offset (the limit when a field did not
+// fit, the bytes of that field then left as they are).
 template <size_t Width>
-size_t reverseFields(uint8_t* to, const uint8_t* from, size_t offset, size_t limit, int count) {
+size_t reverseFields(uint8_t* record, size_t offset, size_t limit, int count) {
     if (count <= 0) return offset;
-    if (static_cast<size_t>(count) * Width <= limit - offset) {
-        for (int i = 0; i < count; ++i, offset += Width) {
-            if constexpr (Width == 2)
-                swapCopy<uint16_t>(to + offset, from + offset);
-            else if constexpr (Width == 4)
-                swapCopy<uint32_t>(to + offset, from + offset);
-            else
-                reverseCopy(to + offset, from + offset, Width);
-        }
-        return offset;
-    }
     size_t fit = (limit - offset) / Width;
     size_t n = static_cast<size_t>(count) < fit ? static_cast<size_t>(count) : fit;
     for (size_t i = 0; i < n; ++i, offset += Width) {
         if constexpr (Width == 2)
-            swapCopy<uint16_t>(to + offset, from + offset);
+            swapCopy<uint16_t>(record + offset, record + offset);
         else if constexpr (Width == 4)
-            swapCopy<uint32_t>(to + offset, from + offset);
+            swapCopy<uint32_t>(record + offset, record + offset);
         else
-            reverseCopy(to + offset, from + offset, Width);
+            reverseCopy(record + offset, record + offset, Width);
     }
-    if (n == static_cast<size_t>(count)) return offset;
-    if (to != from) std::memmove(to + offset, from + offset, limit - offset);
-    return limit;
+    return n == static_cast<size_t>(count) ? offset : limit;
 }
 
-size_t keep(uint8_t* to, const uint8_t* from, size_t offset, size_t limit, size_t bytes) {
-    size_t n = bytes > limit - offset ? limit - offset : bytes;
-    if (to != from) std::memmove(to + offset, from + offset, n);
-    return offset + n;
+size_t keep(size_t offset, size_t limit, size_t bytes) {
+    return bytes > limit - offset ? limit : offset + bytes;
 }
 
-// Walks the descriptor over the bytes at from, writing the converted record to
-// to (which may be from itself), never at or beyond the limit. Answers the
-// offset just past the last byte described.
-size_t convert(uint8_t* to, const uint8_t* from, ConvertStr descriptor, size_t limit) {
+// Walks the descriptor over the record, converting it in place, never at or
+// beyond the limit. Answers the offset just past the last byte described.
+size_t convert(uint8_t* record, ConvertStr descriptor, size_t limit) {
     size_t offset = 0;
     const uint8_t* pair = descriptor;
     do {
@@ -75,15 +59,15 @@ size_t convert(uint8_t* to, const uint8_t* from, ConvertStr descriptor, size_t l
         // code mispredicts on nearly every pair of a mixed record.
         uint8_t folded = code | 0x20;  // 'D' and 'd', 'L' and 'l', 'P' and 'p' alike
         if (folded == 'd')
-            offset = reverseFields<2>(to, from, offset, limit, signedCount);
+            offset = reverseFields<2>(record, offset, limit, signedCount);
         else if (folded == 'l')
-            offset = reverseFields<4>(to, from, offset, limit, signedCount);
+            offset = reverseFields<4>(record, offset, limit, signedCount);
         else if (code == 'X')
-            offset = reverseFields<10>(to, from, offset, limit, signedCount);
+            offset = reverseFields<10>(record, offset, limit, signedCount);
         else if (folded == 'p')
-            offset = keep(to, from, offset, limit, 4u * count);
+            offset = keep(offset, limit, 4u * count);
         else
-            offset = keep(to, from, offset, limit, count);
+            offset = keep(offset, limit, count);
         pair += 2;
     } while (pair[0] != 0);
     return offset;
@@ -126,7 +110,7 @@ void _Swap2Bytes(uint8_t* a, uint8_t* b) {
 
 void* ByteSwapStructWithin(void* record, ConvertStr descriptor, size_t limit) {
     auto* bytes = static_cast<uint8_t*>(record);
-    return bytes + convert(bytes, bytes, descriptor, limit);
+    return bytes + convert(bytes, descriptor, limit);
 }
 
 void* ByteSwapStruct(void* record, ConvertStr descriptor) {
@@ -136,8 +120,10 @@ void* ByteSwapStruct(void* record, ConvertStr descriptor) {
 }
 
 void ByteSwapStructCopy(void* to, const void* from, size_t length, ConvertStr descriptor) {
+    // Copied whole, then converted where it lies: one copy for the record
+    // rather than one for every run of bytes kept as they are.
     auto* out = static_cast<uint8_t*>(to);
-    auto* in = static_cast<const uint8_t*>(from);
-    size_t described = convert(out, in, descriptor, length);
-    if (described < length) std::memcpy(out + described, in + described, length - described);
+    if (length == 0) return;
+    std::memcpy(out, from, length);
+    convert(out, descriptor, length);
 }

@@ -71,6 +71,16 @@ TEST(ByteSwapStruct, ConvertsEveryCodeToTheBigEndianBytes) {
         EXPECT_EQ(record.back(), 0xEE);
         ByteSwapStruct(record.data(), t.descriptor.data());
         EXPECT_EQ(Bytes(record.begin(), record.end() - 1), t.memory);
+        // Converted on its way to another place, whole or cut a byte short:
+        // the bytes the conversion in place gives, and nothing past them.
+        for (size_t length : {t.described, t.described - 1}) {
+            Bytes within = t.memory;
+            ByteSwapStructWithin(within.data(), t.descriptor.data(), length);
+            Bytes copied(t.memory.size() + 1, 0xEE);
+            ByteSwapStructCopy(copied.data(), t.memory.data(), length, t.descriptor.data());
+            EXPECT_EQ(Bytes(copied.begin(), copied.begin() + length), Bytes(within.begin(), within.begin() + length));
+            EXPECT_EQ(Bytes(copied.begin() + length, copied.end()), Bytes(copied.size() - length, 0xEE));
+        }
     }
 }
 
