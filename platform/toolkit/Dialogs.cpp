@@ -20,6 +20,7 @@
 #include "platform/toolkit/internal/Cp1252.h"
 #include "platform/toolkit/internal/InstanceTree.h"
 #include "platform/toolkit/internal/ModalRuns.h"
+#include "platform/toolkit/internal/WindowParts.h"
 
 namespace toolkit {
 namespace {
@@ -79,7 +80,7 @@ int escapeAnswer(const std::vector<int>& buttons) {
 }
 
 int askUser(const QString& title, const QString& text, int32_t style, const std::vector<int>& buttons, int def) {
-    QMessageBox box(qtIcon(style), title, withLineBreaks(text), QMessageBox::NoButton, QApplication::activeWindow());
+    QMessageBox box(qtIcon(style), title, withLineBreaks(text), QMessageBox::NoButton, dialogOwner());
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     for (int b : buttons) {

@@ -30,6 +30,7 @@
 #include "platform/toolkit/Transcript.h"
 #include "platform/toolkit/internal/Cp1252.h"
 #include "platform/toolkit/internal/FileNames.h"
+#include "platform/toolkit/internal/WindowParts.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ bool answer(Client& c, UStdFileRequest& r, const QString& path) {
 }
 
 std::optional<QString> askUser(const UStdFileRequest& r, const Start& start) {
-    QFileDialog dialog(QApplication::activeWindow(), toolkit::fromCp1252(r.caption));
+    QFileDialog dialog(toolkit::dialogOwner(), toolkit::fromCp1252(r.caption));
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (r.mode == ustdfile::kOpen) {

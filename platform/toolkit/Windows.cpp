@@ -17,6 +17,7 @@
 #include "platform/toolkit/Windows.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -259,6 +260,19 @@ InstancePart::Attr FramePart::setFrameAttr(Client& c, int32_t attr, const void* 
 UId activeWindow() {
     if (gActive && !framePart(findInstance(gActive))) gActive = 0;
     return gActive;
+}
+
+// With no window manager, or just after another program had the focus, Qt
+// may know no active window: a box without an owner would then stand in the
+// middle of the screen rather than over the program.
+QWidget* dialogOwner() {
+    if (QWidget* w = QApplication::activeWindow()) return w;
+    if (FramePart* f = framePart(findInstance(activeWindow())))
+        if (QWidget* content = f->contentWidget()) return content->window();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isWindow() && !(w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip))
+            return w;
+    return nullptr;
 }
 
 void setActiveWindow(UId inst, Notify how) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <Qt>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 
 #include "platform/toolkit/Graphics.h"
 #include "platform/toolkit/TestSeams.h"
+#include "platform/toolkit/internal/WindowParts.h"
 #include "platform/windows/User.h"
 #include "tests/platform/InstanceFixture.h"
 
@@ -568,6 +570,25 @@ TEST_F(Windows, ThePlacementKeepsTheRestoredFrameWhileMaximisedOrMinimised) {
     WINDOWPLACEMENT none{};
     EXPECT_FALSE(GetWindowPlacement(0, &none));
     EXPECT_FALSE(GetWindowPlacement(w, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// With no window manager, or just after another program had the focus, Qt
+// may know no active window; a message box or file dialog must still stand
+// over the program, not in the middle of the screen.
+TEST_F(Windows, DialogsStandOverTheProgramWhenQtKnowsNoActiveWindow) {
+    ReadyWindow();
+    QWidget* frame = toolkit::applicationArea()->window();
+    ASSERT_TRUE(frame->isVisible());
+    QT_WARNING_PUSH
+    QT_WARNING_DISABLE_DEPRECATED
+    QApplication::setActiveWindow(nullptr);
+    QT_WARNING_POP
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    EXPECT_EQ(toolkit::dialogOwner(), frame);
 }
 
 }  // namespace

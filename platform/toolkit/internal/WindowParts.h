@@ -83,6 +83,10 @@ FramePart* framePart(Instance* node);
 
 // The active window (document window, dialog or palette), 0 when none.
 UId activeWindow();
+// The window a message box or a file dialog stands over: Qt's active
+// window, else the toolkit's active window, else the program's first shown
+// window; null when nothing is shown.
+QWidget* dialogOwner();
 // Makes inst (0: none) the active window and tells both chains.
 void setActiveWindow(UId inst, Notify how);
 
