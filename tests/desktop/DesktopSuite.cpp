@@ -265,6 +265,22 @@ public:
                        .status == 0;
         });
     }
+
+    bool Shown(const std::string& title) const {
+        return Tool({"search", "--onlyvisible", "--name", "^" + title + "$"}).status == 0;
+    }
+
+    // Presses the key in the window of that title until the window goes, as
+    // a user would: while the file dialog's completion list is up, it takes
+    // the first Return for itself.
+    bool PressUntilClosed(const std::string& title, const std::string& key) const {
+        for (int i = 0; i < 3; ++i) {
+            Key(key);
+            if (Eventually(2000ms, [&] { return !Shown(title); })) return true;
+            if (!FocusOn(title)) return !Shown(title);
+        }
+        return false;
+    }
     void Key(const std::string& key) const { Tool({"key", key}); }
 
     QImage Screenshot() const {
@@ -490,7 +506,10 @@ std::vector<Step> FirstSession() {
                  return false;
              }
              s.Type(file(s).string());
-             s.Key("Return");
+             if (!s.PressUntilClosed("Save File As", "Return")) {
+                 *why = "the Save As dialog did not close on Return";
+                 return false;
+             }
              const std::string line = "file\tsave\tSave File As\t" + file(s).string();
              if (!Eventually(StepLimit(), [&] {
                      return s.Transcript().find(line) != std::string::npos && fs::exists(file(s));
@@ -544,7 +563,10 @@ std::vector<Step> FirstSession() {
                  return false;
              }
              s.Type(again.string());
-             s.Key("Return");
+             if (!s.PressUntilClosed("Save File As", "Return")) {
+                 *why = "the Save As dialog did not close on Return";
+                 return false;
+             }
              if (!Eventually(StepLimit(), [&] {
                      return s.Transcript().find("Save File As\t" + again.string()) != std::string::npos &&
                             fs::exists(again) && !readAll(again).empty();
