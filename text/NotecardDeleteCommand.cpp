@@ -22,24 +22,7 @@ constexpr int32_t kOkCancelExclamation = 0x31;
 }  // namespace
 
 void NotecardDeleteCommand::INotecardDeleteCommand(int32_t number, TDocRoot* root, int16_t drawing, int16_t object) {
-    ICommand(number, root ? root->document : nullptr, true, true);
-    fRoot = root;
-    fDrawing = drawing;
-    fObject = object;
-}
-
-void NotecardDeleteCommand::Free() {
-    // A command let go without a commit (its document closing) still holds
-    // the version the symbol does not have.
-    Commit();
-    VCommand::Free();
-}
-
-OMObjectRec* NotecardDeleteCommand::Symbol() {
-    FailNIL(fRoot);
-    OMObjectRec* obj = fRoot->GetObjectPtr(fDrawing, fObject);
-    FailNIL(obj);
-    return obj;
+    INotecardRecordCommand(number, root, drawing, object);
 }
 
 void NotecardDeleteCommand::BringChartWindowForward() {
@@ -139,12 +122,3 @@ void NotecardDeleteCommand::RedoIt() {
     BringChartWindowForward();
 }
 
-void NotecardDeleteCommand::Commit() {
-    if (fDone) {
-        if (fCopy) VMemFreeHandle(fCopy);
-        fCopy = nullptr;
-    } else {
-        if (fRecord) VMemFreeHandle(fRecord);
-        fRecord = nullptr;
-    }
-}

@@ -16,24 +16,7 @@
 #include "text/VarText.h"
 
 void NotecardTitleCommand::INotecardTitleCommand(int32_t number, TDocRoot* root, int16_t drawing, int16_t object) {
-    ICommand(number, root ? root->document : nullptr, true, true);
-    fRoot = root;
-    fDrawing = drawing;
-    fObject = object;
-}
-
-void NotecardTitleCommand::Free() {
-    // A command let go without a commit (its document closing) still holds
-    // the version the symbol does not have.
-    Commit();
-    VCommand::Free();
-}
-
-OMObjectRec* NotecardTitleCommand::Symbol() {
-    FailNIL(fRoot);
-    OMObjectRec* obj = fRoot->GetObjectPtr(fDrawing, fObject);
-    FailNIL(obj);
-    return obj;
+    INotecardRecordCommand(number, root, drawing, object);
 }
 
 void NotecardTitleCommand::RefreshWindowTitle() {
@@ -122,12 +105,3 @@ void NotecardTitleCommand::RedoIt() {
     RefreshWindowTitle();
 }
 
-void NotecardTitleCommand::Commit() {
-    if (fDone) {
-        if (fCopy) VMemFreeHandle(fCopy);
-        fCopy = nullptr;
-    } else {
-        if (fRecord) VMemFreeHandle(fRecord);
-        fRecord = nullptr;
-    }
-}

@@ -6,33 +6,20 @@
 
 #include <cstdint>
 
-#include "framework/Command.h"
+#include "text/NotecardRecordCommand.h"
 
 class TDocRoot;
-struct OMObjectRec;
-struct VMemDesc;
 
-class NotecardTitleCommand : public VCommand {
+class NotecardTitleCommand : public NotecardRecordCommand {
 public:
-    int16_t fDrawing = 0;
-    TDocRoot* fRoot = nullptr;
-    int16_t fObject = 0;          // 0 until found in the selection
-    uint32_t fSizeAfter = 0;
-    uint32_t fSizeBefore = 0;
-    VMemDesc* fRecord = nullptr;  // the changed record
-    VMemDesc* fCopy = nullptr;    // the record as it was before
-
     // Object 0: the command finds the symbol in the drawing's selection.
     void INotecardTitleCommand(int32_t number, TDocRoot* root, int16_t drawing, int16_t object);
-    void Free() override;
     // With nothing to act on, or the dialog cancelled, the command is
     // neither undoable nor a change.
     void DoIt() override;
     void UndoIt() override;
     void RedoIt() override;
-    void Commit() override;
 
 private:
-    OMObjectRec* Symbol();
     void RefreshWindowTitle();
 };
